@@ -391,6 +391,27 @@ void TGeoXTSurface::Explode() {
     TGeometryList* List = GetOwnerList();
     if (List == nullptr) return;
     FSurface->Regenerate();
+    // Only B-spline and Gregory patches become entities of their own: a patch of any other kind (an
+    // N-sided or subdivision patch, a scheme's own surface) would go with the network surface. Then,
+    // or with no patch at all, the surface stays as it is and the console says why.
+    int Patches = 0, Kept = 0;
+    const TXTPatchFaces& Leaves = FSurface->PatchFaces();
+    for (int I = 0; I < Leaves.Count(); ++I) {
+        const TXTPatchFace* Leaf = Leaves.Face(I);
+        if (Leaf == nullptr) continue;
+        TSurface* S = Leaf->PatchSurface();
+        if (S == nullptr && Leaf->NPatch() == nullptr && Leaf->SubdivisionPatch() == nullptr) continue;  // a hole
+        ++Patches;
+        if (dynamic_cast<TBSplineSurface*>(S) != nullptr || dynamic_cast<TGregorySurface*>(S) != nullptr) ++Kept;
+    }
+    if (Patches == 0 || Kept < Patches) {
+        if (GConsole)
+            GConsole->WriteLine(DescribedName() + " is not exploded: " +
+                                (Patches == 0 ? std::string("it has no patch")
+                                              : std::to_string(Patches - Kept) + " of its " + std::to_string(Patches) +
+                                                    " patches are neither B-spline nor Gregory surfaces"));
+        return;
+    }
     InListUpdate(*List, [&] {
         const TSurfaces& Surfaces = FSurface->Surfaces();
         for (int I = 0; I < Surfaces.Count(); ++I) {

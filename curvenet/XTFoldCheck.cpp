@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -702,12 +703,107 @@ bool FindCrossing(TXTPatchComplex& Face, TXTCrossingIndex& Index, std::string& S
     return false;
 }
 
+// The edge's direction where it leaves V; false when neither of its ends is V, or both are.
+bool LeavingAt(TEdge& E, const TVertex* V, TMVector& Out) {
+    const TFin* A = E.Fin1();
+    const TFin* B = E.Fin2();
+    if (A == nullptr || B == nullptr || (A->GetVertex() == V) == (B->GetVertex() == V)) return false;
+    // The first fin's head is the edge's start.
+    E.Direction(A->GetVertex() == V ? 0 : 1, Out);
+    Out = VectorNormalise(Out);
+    return VectorLength(Out) > 0.5;
+}
+
+// A curve of the network that leaves a corner of Face into the face, where it can end only by
+// running out across one of its sides: a curve crossing a side a few hundredths of the face's size
+// off it (the side ending on a bead just past the other's foot) is missed by the crossing of sides,
+// and the faces either side overlap just as well. Looked for where the face's side runs on straight
+// (within 5 degrees) through a vertex: the face's plane there must hold the curve within 20 degrees,
+// and the curve lies inside when it leaves more than 20 degrees from the side. The names of the
+// side the curve comes nearest (away from that corner) and of the curve, and the place.
+bool FindCurveInCorner(TXTPatchComplex& Face, TXTCrossingIndex& Index, std::string& Side, std::string& Other, TMVector& At) {
+    if (Face.IsExterior() || !IsClosedFinLoop(Face.FirstFin())) return false;
+    const std::vector<TFin*> Fins = ClosedFinLoop(Face.FirstFin(), "FindCurveInCorner");
+    if (Fins.size() < 3) return false;
+    // The normal of the sampled outline, in the loop's sense.
+    TMVector Normal = ZeroVector;
+    std::vector<TMVector> Outline;
+    for (const TFin* Fin : Fins) {
+        auto* E = dynamic_cast<TXTEdge*>(Fin->GetEdge());
+        if (E == nullptr || E->Curve == nullptr) return false;
+        const std::vector<TMVector>& P = Index.Samples(*E).Points;
+        // A fin runs to its head.
+        const TMVector Head = Fin->Position();
+        if (VectorDistance(P.front(), Head) < VectorDistance(P.back(), Head)) Outline.insert(Outline.end(), P.rbegin(), P.rend() - 1);
+        else Outline.insert(Outline.end(), P.begin(), P.end() - 1);
+    }
+    // Twice the outline's vector area: the sum of its fan's (P[K] - O) x (P[K + 1] - O).
+    for (std::size_t K = 1; K + 1 < Outline.size(); ++K)
+        Normal = VectorAdd(Normal, VectorCross(VectorFromTo(Outline.front(), Outline[K + 1]), VectorFromTo(Outline.front(), Outline[K])));
+    if (!(VectorLength(Normal) > 0)) return false;
+    Normal = VectorNormalise(Normal);
+    const double Margin = 5 * std::numbers::pi / 180;
+    const double InPlane = std::sin(20 * std::numbers::pi / 180);
+    // Where two curves leave a corner a few degrees apart, the corner's plane can put one a little
+    // inside the other's face.
+    const double Inside = 20 * std::numbers::pi / 180;
+    for (TFin* Arriving : Fins) {
+        TFin* Leaving = Arriving->NextFin;
+        TVertex* V = Arriving->GetVertex();
+        if (Leaving == nullptr || V == nullptr) continue;
+        TMVector Back, Out;
+        if (!LeavingAt(*Arriving->GetEdge(), V, Back) || !LeavingAt(*Leaving->GetEdge(), V, Out)) continue;
+        // Only where the face's side runs on straight through the corner: a curve leaving there
+        // into the face, in its plane, can only end across a side. At a corner that turns, the
+        // corner's plane stands for the face's too roughly to tell.
+        if (VectorDot(Out, Back) > -std::cos(Margin)) continue;
+        // The face's plane there, turned as its loop runs.
+        TMVector Up = VectorAddScaled(Normal, -VectorDot(Normal, Out), Out);
+        if (VectorLength(Up) < 0.5) continue;
+        Up = VectorNormalise(Up);
+        const auto Turn = [&](const TMVector& D) {
+            const double T = std::atan2(VectorDot(Up, VectorCross(D, Out)), VectorDot(Out, D));
+            return T < 0 ? T + 2 * std::numbers::pi : T;
+        };
+        const double Corner = Turn(Back);
+        for (int I = 0; I < V->EdgeCount(); ++I) {
+            auto* E = dynamic_cast<TXTEdge*>(V->Edge(I));
+            if (E == nullptr || E->Curve == nullptr || E == Arriving->GetEdge() || E == Leaving->GetEdge()) continue;
+            TMVector D;
+            if (!LeavingAt(*E, V, D) || std::abs(VectorDot(D, Up)) > InPlane) continue;
+            const double T = Turn(D);
+            if (T < Inside || T > Corner - Inside) continue;
+            // The side the curve comes nearest, away from this corner.
+            const std::vector<TMVector>& Q = Index.Samples(*E).Points;
+            double Best = std::numeric_limits<double>::max();
+            for (const TFin* Fin : Fins) {
+                auto* S = dynamic_cast<TXTEdge*>(Fin->GetEdge());
+                if (S == Arriving->GetEdge() || S == Leaving->GetEdge()) continue;
+                const std::vector<TMVector>& P = Index.Samples(*S).Points;
+                for (std::size_t J = 0; J + 1 < P.size(); ++J)
+                    for (std::size_t K = 0; K + 1 < Q.size(); ++K) {
+                        double A = 0, B = 0;
+                        const double Apart = SegmentDistance(P[J], P[J + 1], Q[K], Q[K + 1], A, B);
+                        if (Apart >= Best) continue;
+                        Best = Apart;
+                        Side = S->Curve->GetName();
+                        At = VectorLerp(P[J], P[J + 1], A);
+                    }
+            }
+            if (Best == std::numeric_limits<double>::max()) continue;
+            Other = E->Curve->GetName();
+            return true;
+        }
+    }
+    return false;
+}
+
 // "Curves A and B cross at [..] without a point in common: ..." for Face, or false where its sides
 // cross no curve.
 bool CrossingMessage(TXTPatchComplex& Face, TXTCrossingIndex& Index, TInfoMessage& M) {
     std::string Side, Other;
     TMVector At;
-    if (!FindCrossing(Face, Index, Side, Other, At)) return false;
+    if (!FindCrossing(Face, Index, Side, Other, At) && !FindCurveInCorner(Face, Index, Side, Other, At)) return false;
     M.Text = "Curves " + Side + " and " + Other + " cross at " + VectorToStr(At) +
              " without a point in common: the faces there overlap and have no patch";
     M.Box = Face.GetExtents();
@@ -845,7 +941,7 @@ bool CrossedWithoutACommonPoint(TXTPatchComplex& Face) {
     TXTCrossingIndex Index(*Network);
     std::string Side, Other;
     TMVector At;
-    return FindCrossing(Face, Index, Side, Other, At);
+    return FindCrossing(Face, Index, Side, Other, At) || FindCurveInCorner(Face, Index, Side, Other, At);
 }
 
 TXTCrossingIndex::TXTCrossingIndex(TManifold& Network) {

@@ -13,6 +13,7 @@
 #include "curvenet/XTGregoryPatch.h"
 #include "curvenet/XTPatchEdge.h"
 #include "curvenet/XTSubDivisionPatch.h"
+#include "foundation/BSpline.h"
 #include "foundation/Errors.h"
 #include "foundation/Graphics.h"
 #include "foundation/PolyList.h"
@@ -24,6 +25,25 @@
 #include "surfaces/LSqrsNPatch.h"
 
 namespace sarnova {
+
+namespace {
+
+// A knot inside the spline's range repeated Order - 1 times or more: its derivative may jump there.
+bool CornerInside(TBSpline& S) {
+    if (S.Count() < 2) return false;
+    S.UpdateKnots();
+    const int Order = S.GetOrder(), Knots = S.Count() + Order;
+    const double Lo = S.MinT(), Hi = S.MaxT();
+    for (int I = 1; I <= Knots;) {
+        int Same = 1;
+        while (I + Same <= Knots && S.Knot(I + Same) == S.Knot(I)) ++Same;
+        if (S.Knot(I) > Lo && S.Knot(I) < Hi && Same >= Order - 1) return true;
+        I += Same;
+    }
+    return false;
+}
+
+}  // namespace
 
 namespace {
 
@@ -193,9 +213,12 @@ void TXTPatchFace::BuildFourSided(const TXTSurfaceOptions& Options, const std::v
             auto Patch = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
             Patch->GregoryStandsIn = GregoryStandsIn;
             // A side followed at even speed carries the joints of its map into the twists, which
-            // would fold the patch in thin bands before them.
+            // would fold the patch in thin bands before them; so does a cross derivative whose
+            // own derivative jumps at a knot inside the side (a cut's, joined of pieces): the
+            // patch turned over in a band a hundred-thousandth wide across it.
             for (int K = 0; K < FPatchEdges->Count(); ++K)
-                Patch->SmoothTwists = Patch->SmoothTwists || FPatchEdges->Edge(K).EvenSpeed();
+                Patch->SmoothTwists = Patch->SmoothTwists || FPatchEdges->Edge(K).EvenSpeed() ||
+                                      CornerInside(FPatchEdges->Edge(K).CrossDerivative().Spline());
             FSurface = std::move(Patch);
             break;
         }

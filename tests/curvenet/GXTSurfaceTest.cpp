@@ -3,10 +3,13 @@
 // rules of its queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "curvenet/GBSurfL.h"
@@ -364,6 +367,53 @@ TEST_F(GXTSurfaceTest, ExplodeAndConvertReplaceTheSurfaceInOneUndoStep) {
     auto* Restored = dynamic_cast<TGeoXTSurface*>(&Doc.Items(4));
     ASSERT_NE(Restored, nullptr);
     EXPECT_EQ(Restored->Surface().Options().PatchType, sptCoons) << "the undone surface keeps its scheme";
+}
+
+// Explode makes entities of B-spline and Gregory patches only: a surface with a patch of another
+// kind, or with no patch, stays whole and unchanged, and the console says why. It was deleted,
+// taking every other patch with it (six of a hull's seven), or everything when it had no patch.
+TEST_F(GXTSurfaceTest, ExplodeKeepsASurfaceWithPatchesNoEntityHoldsAndSaysWhy) {
+    const auto Pentagon = [this] {
+        const TMVector P[] = {{0, 0, 0}, {2, 0, 0}, {2.6, 1.4, 0}, {1, 2.4, 0}, {-0.6, 1.4, 0}};
+        for (int K = 0; K < 5; ++K) AddCurve("Side" + std::to_string(K), P[K], P[(K + 1) % 5])->SetSelected(true);
+    };
+    const auto Lines = [this] {
+        AddCurve("A", {0, 0, 0}, {2, 0, 0})->SetSelected(true);
+        AddCurve("B", {0, 1, 0}, {2, 1, 0})->SetSelected(true);
+    };
+    TXTSurfaceOptions NSided = soGregoryBezier;
+    NSided.PatchType = sptGregoryNPatch;
+    NSided.ForceBezierEdges = false;
+    const struct {
+        const char* Name;
+        std::function<void()> Draw;
+        const TXTSurfaceOptions& Options;
+        const char* Said;
+    } Cases[] = {
+        {"square, subdivided", [this] { AddSquare(); }, soSubdivision, "1 of its 1 patches are neither B-spline nor Gregory surfaces"},
+        {"pentagon, one N-sided patch", Pentagon, NSided, "5 of its 5 patches are neither B-spline nor Gregory surfaces"},
+        {"two lines, no face", Lines, soGregoryBezier, "it has no patch"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Doc.Clear();
+        Case.Draw();
+        TGeoXTSurface* S = TGeoXTSurface::CreateGroup(Doc);
+        ASSERT_NE(S, nullptr);
+        Doc.ClearSelection();
+        S->SetOptions(Case.Options);
+        Doc.GetUndoManager().Clear();
+        const int Count = Doc.Count();
+        std::vector<std::string> Console;
+        GConsole->OnLine = [&](const std::string& Line) { Console.push_back(Line); };
+        ClickPopupItem(*S, "Explode");
+        GConsole->OnLine = nullptr;
+        EXPECT_EQ(Doc.Count(), Count);
+        EXPECT_EQ(Doc.FindByName(S->GetName()), S) << "the surface stays";
+        EXPECT_FALSE(Doc.CanUndo());
+        const std::string Said = S->DescribedName() + " is not exploded: " + Case.Said;
+        EXPECT_NE(std::find(Console.begin(), Console.end(), Said), Console.end()) << Said << "\n" << (Console.empty() ? "" : Console.back());
+    }
 }
 
 TEST_F(GXTSurfaceTest, CalculationSectionsAndQueriesReachThePatches) {

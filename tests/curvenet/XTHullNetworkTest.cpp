@@ -80,6 +80,9 @@ struct THullShape {
     bool KnuckleChine = false;
     bool StationPair = false;
     int DeckBeams = 0;
+    // The foremost station stands on the stem this share of the depth below the chine's end (above
+    // it where negative), and the chine runs on to the stem without a point on it (0: as the rest).
+    double ForeFoot = 0;
 };
 
 // A hull's stations (4 to MaxStations) and main dimensions drawn from Random.
@@ -191,8 +194,25 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
     constexpr int Below = 9, Above = 6;  // points below and above the chine
     constexpr int KnuckleAt = Below + 3;  // the knuckle line's point
     std::vector<TXTCurve*> Stations;
+    const bool Fore = H.ForeFoot != 0;
     for (int S = 0; S < H.Stations; ++S) {
         const double X = ChineX * 0.93 * S / (H.Stations - 1);
+        if (Fore && S == H.Stations - 1) {
+            // Straight up from its foot, rounding out to the line from the last top to the stem head.
+            const double FootZ = R * (1.0 / 3 - H.ForeFoot);
+            const TMVector Foot = StemAt(1 - FootZ / R);
+            const TMVector& Last = Stations.back()->PointAt(Stations.back()->PointCount() - 1)->GetPosition();
+            const double Top = Last.Y * (StemTop - Foot.X) / (StemTop - Last.X);
+            std::vector<TMVector> P;
+            for (int K = 0; K < Below + 1 + Above; ++K) {
+                const double T = K / double(Below + Above);
+                P.push_back({Foot.X, Top * (1 - (1 - T) * (1 - T)), FootZ + (H.Depth - FootZ) * T});
+            }
+            TXTCurve* C = Curve("St" + std::to_string(S), P);
+            Attach(*C, 0, *StemCurve);
+            Stations.push_back(C);
+            continue;
+        }
         const double Lean = S == 0 ? H.Rake : 0;  // the transom's station lies in its plane
         double FootZ = 0;
         if (X > H.KeelEnd) FootZ = StemHeight(X);
@@ -230,7 +250,7 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
     // Chine and sheer through the stations' points, ending on the stem.
     std::vector<TMVector> Chine, Sheer;
     for (TXTCurve* S : Stations) {
-        Chine.push_back(S->PointAt(Below)->GetPosition());
+        if (!Fore || S != Stations.back()) Chine.push_back(S->PointAt(Below)->GetPosition());
         Sheer.push_back(S->PointAt(S->PointCount() - 1)->GetPosition());
     }
     Chine.push_back(Place(StemAt(1 - 1.0 / 3)));
@@ -245,11 +265,12 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
     TXTCurve* SheerCurve = Through("Sheer", Sheer);
     // The deck meets the topsides at an angle.
     if (H.DeckBeams > 0) SheerCurve->SetRibbonKind(rkKnuckle);
+    const std::size_t OnChine = Stations.size() - (Fore ? 1 : 0);
     for (std::size_t S = 0; S < Stations.size(); ++S) {
-        Attach(*ChineCurve, int(S), *Stations[S], Below);
+        if (S < OnChine) Attach(*ChineCurve, int(S), *Stations[S], Below);
         Attach(*SheerCurve, int(S), *Stations[S], Stations[S]->PointCount() - 1);
     }
-    Attach(*ChineCurve, int(Stations.size()), *StemCurve);
+    Attach(*ChineCurve, int(OnChine), *StemCurve);
     Attach(*SheerCurve, int(Stations.size()), *StemCurve, StemCurve->PointCount() - 1);
     if (H.KnuckleLine) {
         std::vector<TMVector> Line;
@@ -586,6 +607,50 @@ TEST(XTHullNetworks, EverySchemePatchesOrRefusesEachFaceByNameWithoutFoldsOrGaps
         BuildHull(N, H, [](TMVector P) { return P; });
         CheckEveryScheme(N, std::hypot(H.Length, 2 * H.Beam, H.Depth),
                          "seed " + std::to_string(Seed) + ", " + std::to_string(H.Stations) + " stations");
+    }
+}
+
+// The chine ends on the stem just above the foremost station's foot, so it must cross the station,
+// but in space the two pass a few centimetres apart without a point in common: too far apart for
+// the sides' crossing, and the faces either side of both overlapped round the bow, every scheme
+// patching them with nothing said under some (a crack of 2 cm inside one face). Every scheme now
+// names the crossing, and gives none of those faces a patch. With the foot as far above the chine's
+// end the station stands clear of the chine: every face is patched as before and no crossing is
+// named.
+std::vector<unsigned> ShortOrLong(const char* Listed, std::vector<unsigned> Short, unsigned Many);
+
+TEST(XTHullNetworks, AChineEndingOnTheStemAboveAStationsFootIsNamedAsCrossingIt) {
+    std::mt19937 Random(104);
+    std::uniform_real_distribution<double> Share(0.004, 0.03);
+    for (unsigned Seed : ShortOrLong("SARNOVA_HULL_SEEDS", {1, 2}, 12)) {
+        THullShape H = RandomShape(Seed, 6);
+        const double Below = Share(Random);
+        for (const double Fore : {Below, -Below}) {
+            H.ForeFoot = Fore;
+            SCOPED_TRACE("seed " + std::to_string(Seed) + ", foot " + std::to_string(Fore) + " of the depth below the chine's end");
+            THullNet N;
+            BuildHull(N, H, [](TMVector P) { return P; });
+            const std::string Station = "St" + std::to_string(H.Stations - 1);
+            if (Fore < 0) {
+                CheckEveryScheme(N, std::hypot(H.Length, 2 * H.Beam, H.Depth), "clear of the chine");
+                for (const TInfoMessage& M : N.Messages) EXPECT_EQ(M.Text.find(" cross at "), std::string::npos) << M.Text;
+                continue;
+            }
+            for (int Type = 0; Type <= 9; ++Type) {
+                SCOPED_TRACE("type " + std::to_string(Type));
+                TXTSurfaceOptions O = N.Surface->Options();
+                O.PatchType = static_cast<TXTPatchType>(Type);
+                O.ForceBezierEdges = Type == sptGregory;
+                N.Surface->SetOptions(O);
+                N.Surface->Regenerate();
+                const bool Named = std::any_of(N.Messages.begin(), N.Messages.end(), [&](const TInfoMessage& M) {
+                    return (M.Text.starts_with("Curves Chine and " + Station + " cross at ") ||
+                            M.Text.starts_with("Curves " + Station + " and Chine cross at ")) &&
+                           M.Text.ends_with(" without a point in common: the faces there overlap and have no patch");
+                });
+                EXPECT_TRUE(Named) << (N.Messages.empty() ? std::string("nothing said") : N.Messages.front().Text);
+            }
+        }
     }
 }
 
@@ -3105,6 +3170,22 @@ TEST(XTRingedFaces, FacesWithCornersRunningOnNearlyStraightArePatchedWithoutFold
             EXPECT_LE(AngleAlong(N, S, Side, 10), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Fixture << ", type " << int(Type);
             for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << Fixture << ", type " << int(Type) << ": " << M.Text;
         }
+    }
+}
+
+// A five-sided face pinched in at two inward corners whose tips lie 5.6 cm apart on a face 4 m
+// across: a side of a Coons-Gregory piece has a cross derivative joined of pieces, bending at 0.875
+// of the side, and the twists that read it folded the patch in a band a hundred-thousandth wide
+// there, under the default and three other schemes, with nothing said. A grid of 24 steps lands on
+// that bend; one of 20 does not.
+TEST(XTRingedFaces, FacePinchedAtTwoInwardCornersIsPatchedWithoutTurningOver) {
+    THullNet N;
+    ASSERT_TRUE(ReadFixture(N, "pentagon-two-inward-corners-close.txt", 15));
+    for (const TXTPatchType Type : {sptGregory, sptCoonsGregory, sptLSqrsNPatch_C0, sptLSqrsNPatch_C1}) {
+        const TSampled S = SampleAs(N, Type);
+        EXPECT_EQ(S.Unpatched, 0) << "type " << int(Type);
+        EXPECT_EQ(Flipped(S, 24), 0) << "type " << int(Type);
+        for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << "type " << int(Type) << ": " << M.Text;
     }
 }
 
