@@ -232,6 +232,7 @@ TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
         {"Bow]", "Bow]"},       {"[Bow", "[Bow"},         {"NumObjects=2", ""},
         {"Name = X", ""},       {"East=2", "East=2"},     {"A <-> B", ""},
         {"Fwd -> Aft", ""},     {"X <- Y", ""},           {"A<->B", "A<->B"},
+        {"$SARNOVAVERSION 99", ""}, {"Q$SARNOVAVERSION", ""}, {"x $sarnovaversion 1", "x $sarnovaversion 1"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE("typed \"" + C.Typed + "\"");
@@ -326,7 +327,7 @@ TEST_F(NamesReadBack, EveryKindTakesOnlyNamesThatReadBack) {
         for (const std::string& Given : {std::string(300, 'y'), std::string("Name=X"), std::string("DrawParameters=TRUE"),
                                          std::string("NumParameters=3"), std::string(" ApplyBulb = False"),
                                          std::string(" Stn 1 "), std::string("taken"), std::string(),
-                                         std::string("A <-> B")}) {
+                                         std::string("A <-> B"), std::string("A$SARNOVAVERSION 1.0")}) {
             SCOPED_TRACE(std::string(File) + ", typed \"" + Given.substr(0, 20) + "\"");
             std::vector<std::string> Chosen = OneOfEachKind(Files / File);
             TGeometryInterface Doc;
