@@ -70,17 +70,15 @@ bool IsEndKey(std::string_view Line, std::span<const std::string_view> Keys) {
     return std::find(Keys.begin(), Keys.end(), Key) != Keys.end();
 }
 
-// Whether the line just read, which holds the version line's marker, is the document's version line:
-// only blank lines follow it. Elsewhere it is a name a list holds (older builds let a name hold the marker).
-bool IsVersionLineRead(TTextReader& In) {
-    const TTextReader::TMark After = In.Mark();
-    bool Last = true;
-    while (Last && !In.Eof()) Last = TrimmedView(In.ReadLineView()).empty();
-    In.Restore(After);
-    return Last;
-}
-
 }  // namespace
+
+bool OnlyBlankLinesFollow(TTextReader& In) {
+    const TTextReader::TMark Start = In.Mark();
+    bool Blank = true;
+    while (Blank && !In.Eof()) Blank = TrimmedView(In.ReadLineView()).empty();
+    In.Restore(Start);
+    return Blank;
+}
 
 bool NameReadsAsListKey(std::string_view Name) {
     // The keys that follow a list of names in the blocks of surfaces, patches, hulls and groups.
@@ -97,7 +95,7 @@ long long CountDataLines(TTextReader& In, const TListCount& List) {
     while (!In.Eof()) {
         const std::string_view Line = In.ReadLineView();
         if (Line.empty() || IsKeywordLine(TrimmedView(Line)) ||
-            (Line.find(VersionMarker) != std::string_view::npos && (!List.Names || IsVersionLineRead(In))) ||
+            (Line.find(VersionMarker) != std::string_view::npos && (!List.Names || OnlyBlankLinesFollow(In))) ||
             (List.Names ? IsEndKey(Line, List.EndKeys) : !IsNumbersLine(List.BracketedTail ? WithoutTail(Line) : Line)))
             break;
         ++Count;
