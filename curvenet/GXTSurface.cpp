@@ -170,9 +170,15 @@ TGeoXTSurface::TGeoXTSurface()
     // in the lists around the group. Kept too is the name of a curve an undo or redo step takes away
     // (the copies an Explode put out, taken back): the step's own records change the surface where the
     // edit changed it, and a surface in a closed group beside the curves' group keeps naming them.
+    // So is the name of a curve a closed group holds out of the surface's reach (as the file read it): a
+    // generation, which an edit may ask for before the edit's own step is recorded, must not take it away.
     FSurface->IsKeptName = [this](const std::string& Name) {
         const TGeometryList* List = GetOwnerList();
         if (InUndoOrRedoStep(List)) return true;
+        if (List != nullptr)
+            for (const TGeometryList* Members : MemberListsWithin(*OutermostList(List)))
+                if (TGeometry* Curve = Members->FindByName(Name); Curve != nullptr && XTNodeOf(*Curve, false) != nullptr)
+                    return true;
         for (int Depth = 0; List != nullptr && Depth < 64; ++Depth) {
             for (int I = 0; I < List->Count(); ++I)
                 if (const auto* Kept = dynamic_cast<const TGeoUnknown*>(&List->Items(I)); Kept && Kept->HoldsName(Name))

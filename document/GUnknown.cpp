@@ -2,6 +2,7 @@
 
 #include "document/GeometryClasses.h"
 #include "document/GeometryFile.h"
+#include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/TextFile.h"
@@ -12,14 +13,6 @@ namespace {
 
 bool IsBlockLine(const std::string& Trimmed) {
     return Trimmed.size() >= 2 && Trimmed.front() == '[' && Trimmed.back() == ']';
-}
-
-bool OnlyBlankLinesFollow(TTextReader& In) {
-    const TTextReader::TMark Start = In.Mark();
-    bool Blank = true;
-    while (Blank && !In.Eof()) Blank = Trim(In.ReadLine()).empty();
-    In.Restore(Start);
-    return Blank;
 }
 
 }  // namespace

@@ -282,6 +282,10 @@ void CheckTypedName(const std::string& Name) {
         if (Trimmed.starts_with(Arrow + " ") || Trimmed.ends_with(" " + Arrow))
             throw EError("The name " + Trimmed + " cannot be used: a name may not begin or end with \"" + Arrow +
                          "\" and a blank, as an opening's connection writes its two names either side of one");
+    // The lists of names end at the document's version line: a name holding its marker would end them too.
+    if (Trimmed.find(VersionMarker) != std::string::npos)
+        throw EError("The name " + Trimmed + " cannot be used: a name may not hold \"" + VersionMarker +
+                     "\", as the line that ends a document does");
     // Written in a list of names (a patch's curves, a group's members), such a name would end the list.
     if (NameReadsAsListKey(Trimmed))
         throw EError("The name " + Trimmed + " cannot be used: a name may not begin with \"" +
@@ -289,7 +293,7 @@ void CheckTypedName(const std::string& Name) {
 }
 
 std::string UsableName(std::string Name) {
-    for (int Pass = 0; Pass < 4; ++Pass) {
+    for (int Pass = 0; Pass < 5; ++Pass) {
         try {
             CheckTypedName(Name);
             return Name;
@@ -308,6 +312,13 @@ std::string UsableName(std::string Name) {
                 Arrow = true;
             }
         if (Arrow) continue;
+        // The version line's marker loses its "$".
+        bool Marker = false;
+        for (std::size_t At = Name.find(VersionMarker); At != std::string::npos; At = Name.find(VersionMarker, At)) {
+            Name[At] = '_';
+            Marker = true;
+        }
+        if (Marker) continue;
         if (const std::size_t Equals = Name.find('='); Equals != std::string::npos) Name[Equals] = '_';
     }
     return Name;

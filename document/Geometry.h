@@ -131,7 +131,8 @@ std::string TypedName(const std::string& Given);
 // brackets would read back as the line that starts a block wherever a list holds it.
 void CheckTypedName(const std::string& Name);
 // Name made one that CheckTypedName takes: a "[" that begins it with the "]" that ends it, the dash of an
-// arrow an opening's connection writes, and an "=" that makes it read as a key are each kept as "_".
+// arrow an opening's connection writes, the "$" of the version line's marker, and an "=" that makes it read
+// as a key are each kept as "_".
 std::string UsableName(std::string Name);
 
 // Something that watches one entity (a reference held by another entity, a window). The entity calls

@@ -72,6 +72,14 @@ bool IsEndKey(std::string_view Line, std::span<const std::string_view> Keys) {
 
 }  // namespace
 
+bool OnlyBlankLinesFollow(TTextReader& In) {
+    const TTextReader::TMark Start = In.Mark();
+    bool Blank = true;
+    while (Blank && !In.Eof()) Blank = TrimmedView(In.ReadLineView()).empty();
+    In.Restore(Start);
+    return Blank;
+}
+
 bool NameReadsAsListKey(std::string_view Name) {
     // The keys that follow a list of names in the blocks of surfaces, patches, hulls and groups.
     static constexpr std::string_view Keys[] = {"NAME",         "COLOR",       "MIRRORED",   "DRAWPARAMETERS",
@@ -86,7 +94,8 @@ long long CountDataLines(TTextReader& In, const TListCount& List) {
     long long Count = 0;
     while (!In.Eof()) {
         const std::string_view Line = In.ReadLineView();
-        if (Line.empty() || IsKeywordLine(TrimmedView(Line)) || Line.find(VersionMarker) != std::string_view::npos ||
+        if (Line.empty() || IsKeywordLine(TrimmedView(Line)) ||
+            (Line.find(VersionMarker) != std::string_view::npos && (!List.Names || OnlyBlankLinesFollow(In))) ||
             (List.Names ? IsEndKey(Line, List.EndKeys) : !IsNumbersLine(List.BracketedTail ? WithoutTail(Line) : Line)))
             break;
         ++Count;

@@ -16,6 +16,11 @@ class TTextReader;
 // ends there.
 inline constexpr const char* VersionMarker = "$SARNOVAVERSION";
 
+// Whether only blank lines follow the reader's place; the reader is left where it was. A line holding
+// VersionMarker is the document's version line only when it is so followed: before other lines it is a
+// name a list holds (older builds let a name hold the marker).
+bool OnlyBlankLinesFollow(TTextReader& In);
+
 // What a list's count counts, and where it stands.
 struct TListCount {
     // Lines at the reader's place before the count lines (a header of the list's own).

@@ -232,6 +232,7 @@ TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
         {"Bow]", "Bow]"},       {"[Bow", "[Bow"},         {"NumObjects=2", ""},
         {"Name = X", ""},       {"East=2", "East=2"},     {"A <-> B", ""},
         {"Fwd -> Aft", ""},     {"X <- Y", ""},           {"A<->B", "A<->B"},
+        {"$SARNOVAVERSION 99", ""}, {"Q$SARNOVAVERSION", ""}, {"x $sarnovaversion 1", "x $sarnovaversion 1"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE("typed \"" + C.Typed + "\"");
@@ -326,7 +327,7 @@ TEST_F(NamesReadBack, EveryKindTakesOnlyNamesThatReadBack) {
         for (const std::string& Given : {std::string(300, 'y'), std::string("Name=X"), std::string("DrawParameters=TRUE"),
                                          std::string("NumParameters=3"), std::string(" ApplyBulb = False"),
                                          std::string(" Stn 1 "), std::string("taken"), std::string(),
-                                         std::string("A <-> B")}) {
+                                         std::string("A <-> B"), std::string("A$SARNOVAVERSION 1.0")}) {
             SCOPED_TRACE(std::string(File) + ", typed \"" + Given.substr(0, 20) + "\"");
             std::vector<std::string> Chosen = OneOfEachKind(Files / File);
             TGeometryInterface Doc;
@@ -1282,10 +1283,68 @@ TEST_F(NamesReadBack, ANameOnlyAGroupApartHoldsIsSaid) {
     EXPECT_TRUE(std::none_of(Said.begin(), Said.end(), [](const std::string& L) { return L.find(" names C1,") != std::string::npos; }));
 }
 
+// A file of an older build whose names hold the version line's marker, in every list that holds names:
+// each bearer is renamed as its name would be typed now (the "$" kept as "_"), said once, and every list
+// follows it; nothing reads as damaged. The oracle is the same document renamed by hand.
+TEST_F(NamesReadBack, AnOlderFilesNameHoldingTheVersionMarkerIsMendedInEveryList) {
+    const auto Lines = [](const std::string& Text) {
+        std::vector<std::string> All;
+        for (std::size_t At = 0; At < Text.size();) {
+            const std::size_t End = std::min(Text.find('\n', At), Text.size());
+            All.push_back(Text.substr(At, End - At));
+            At = End + 1;
+        }
+        return All;
+    };
+    for (const char* File : {"walk-kinds.geo", "every-count-kind.geo", "opening-between-groups.geo"}) {
+        SCOPED_TRACE(File);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Files / File);
+        const std::string Plain = Text(Doc);
+        const std::vector<std::string> PlainLines = Lines(Plain);
+        // The names a list holds whole, written nowhere but on lines of their own or after a key's "=".
+        std::vector<std::string> Names;
+        for (int I = 0; I < Doc.Count(); ++I) {
+            const std::string Name = Doc.Items(I).GetName();
+            if (Name.empty() || std::count(PlainLines.begin(), PlainLines.end(), Name) == 0) continue;
+            std::size_t Uses = 0, Whole = 0;
+            for (std::size_t At = Plain.find(Name); At != std::string::npos; At = Plain.find(Name, At + 1)) ++Uses;
+            for (const std::string& L : PlainLines) Whole += L == Name || L.ends_with("=" + Name);
+            if (Uses == Whole) Names.push_back(Name);
+        }
+        ASSERT_FALSE(Names.empty());
+        // As the older build wrote the names: marker and all.
+        std::string Older;
+        for (const std::string& L : Lines(Plain)) {
+            std::string Line = L;
+            for (const std::string& Name : Names)
+                if (Line == Name)
+                    Line = "$SARNOVAVERSION " + Name;
+                else if (Line.ends_with("=" + Name))
+                    Line = Line.substr(0, Line.size() - Name.size()) + "$SARNOVAVERSION " + Name;
+            Older += Line + "\n";
+        }
+        {
+            std::ofstream(Dir / "older.geo", std::ios::binary) << Older;
+        }
+        for (const std::string& Name : Names) Doc.FindByName(Name)->SetName("_SARNOVAVERSION " + Name);
+        std::vector<std::string> Said;
+        const std::string Read = LoadedText(Dir / "older.geo", Said);
+        EXPECT_EQ(Read, Text(Doc));
+        std::size_t Mended = 0;
+        for (const std::string& L : Said) {
+            EXPECT_EQ(L.find("damaged"), std::string::npos) << L;
+            Mended += L.find("the entity is named _SARNOVAVERSION") != std::string::npos;
+        }
+        EXPECT_EQ(Mended, Names.size());
+    }
+}
+
 // A name given on a block's keyword line of a macro is refused, as NAME= refuses it, when the document's
 // file could not give it back; nothing of the block is made, and no member is taken into a group.
 TEST_F(NamesReadBack, AMacroBlockNameTheFileCannotKeepIsRefused) {
-    for (const std::string& Name : {std::string("[Bow]"), std::string("[End Group]"), std::string("Tank <-> 1"), std::string("NumObjects=2")})
+    for (const std::string& Name : {std::string("[Bow]"), std::string("[End Group]"), std::string("Tank <-> 1"), std::string("NumObjects=2"),
+                                    std::string("$SARNOVAVERSION 1")})
         for (const std::string& Block : {"POLYLINE " + Name + "\n1 1 0\n2 2 0\nEND", "OPENGROUP " + Name + "\nBulkhead A\nEND",
                                          "CLOSEDGROUP " + Name + "\nBulkhead A\nEND"}) {
             SCOPED_TRACE(Block.substr(0, Block.find('\n')));

@@ -496,6 +496,14 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"explode the closed group of a network surface's curves, then scale",
          {"POPUP G:Explode", "SELECT ALL;SCALE 2", "DELETE Rib7"}, NetworkBesideItsCurvesGroup},
         {"delete the closed group of a network surface's curves", {"DELETE G"}, NetworkBesideItsCurvesGroup},
+        // The surface itself taken apart or drawn from: the generation each asks for keeps the names of the
+        // curves the group holds, so that undo gives the surface back with them.
+        {"explode a network surface beside the closed group of its curves", {"POPUP Panel1:Explode"},
+         NetworkBesideItsCurvesGroup},
+        {"extract the edges of a network surface beside the group of its curves, then explode it as meshes",
+         {"POPUP Panel1:Extract Curve Edges", "POPUP Panel1:Convert to BSpline Surface List",
+          "POPUP Panel1:Explode as Surface Meshes"},
+         NetworkBesideItsCurvesGroup},
         {"mirror a curve of a Tarvo surface upside down twice, then delete another",
          {"SELECT NONE;SELECT Mid;MIRROR XY 0", "SELECT NONE;SELECT Mid;MIRROR XY 0", "DELETE Fwd"},
          TarvoHullInClosedGroup},
