@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PrismUnionWetted.h"
 #include "foundation/PolyList.h"
 #include "naval/SectionHydrostatics.h"
 #include "naval/VkHydro.h"
@@ -50,7 +51,7 @@ bool ZRange(const std::vector<TYZ>& Loop, double Y, double& Lo, double& Hi) {
 
 // The union's figures below the waterplane z = T.
 struct TFigures {
-    double V = 0, LCB = 0, TCB = 0, WPA = 0, LCF = 0, TCF = 0;
+    double V = 0, LCB = 0, TCB = 0, WPA = 0, LCF = 0, TCF = 0, WSA = 0;
 };
 
 // The length of the union of runs along a line, and its first moment.
@@ -150,6 +151,7 @@ TFigures UnionBelow(const std::vector<TPrism>& Bodies, double T) {
         F.LCF = WMx / F.WPA;
         F.TCF = WMy / F.WPA;
     }
+    F.WSA = prismoracle::UnionWettedArea(Bodies, T);
     return F;
 }
 
@@ -185,6 +187,7 @@ std::string Drawing(const std::vector<TPrism>& Bodies) {
 
 constexpr const char* VolumeNamed = "Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %";
 constexpr const char* WaterplaneNamed = "Waterplane area, centre of flotation and metacentres not to 0.1 %";
+constexpr const char* WettedNamed = "Wetted area not to 0.1 %";
 
 struct TRows {
     int Right = 0, Named = 0, Refused = 0, Off = 0;
@@ -208,12 +211,14 @@ void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, 
                         std::fabs(R.TCB - U.TCB) <= Within * L;
     const bool Waterplane = std::fabs(R.WaterPlanArea - U.WPA) <= Within * U.WPA + 1e-9 &&
                             (!(U.WPA > 0) || (std::fabs(R.LCF - U.LCF) <= Within * L && std::fabs(R.TCF - U.TCF) <= Within * L));
-    const bool Named = (Volume || R.Note.find(VolumeNamed) != std::string::npos) && (Waterplane || R.Note.find(WaterplaneNamed) != std::string::npos);
-    ++(Volume && Waterplane ? Rows.Right : Named ? Rows.Named : Rows.Off);
-    if (Volume && Waterplane && R.Note.find(" not to 0.1 %") != std::string::npos) ++Rows.RightButNamed;
+    const bool Wetted = std::fabs(R.WettedArea - U.WSA) <= Within * U.WSA;
+    const bool Named = (Volume || R.Note.find(VolumeNamed) != std::string::npos) && (Waterplane || R.Note.find(WaterplaneNamed) != std::string::npos) &&
+                       (Wetted || R.Note.find(WettedNamed) != std::string::npos);
+    ++(Volume && Waterplane && Wetted ? Rows.Right : Named ? Rows.Named : Rows.Off);
+    if (Volume && Waterplane && Wetted && R.Note.find(" not to 0.1 %") != std::string::npos) ++Rows.RightButNamed;
     EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.V << ", LCB " << R.LCB << " for " << U.LCB << ", TCB " << R.TCB << " for "
                        << U.TCB << ", WPA " << R.WaterPlanArea << " for " << U.WPA << ", LCF " << R.LCF << " for " << U.LCF << ", TCF "
-                       << R.TCF << " for " << U.TCF << "; " << R.Note;
+                       << R.TCF << " for " << U.TCF << ", WSA " << R.WettedArea << " for " << U.WSA << "; " << R.Note;
 }
 
 // Pods in a row drawn at their ends, the second beyond the hull's end or the first before its start,
@@ -268,6 +273,7 @@ TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
                 EXPECT_NEAR(R.Volume, U.V, 1e-9 * U.V) << R.Note;
                 EXPECT_NEAR(R.LCB, U.LCB, 1e-9 * C.L) << R.Note;
                 EXPECT_NEAR(R.WaterPlanArea, U.WPA, 1e-9 * U.WPA) << R.Note;
+                EXPECT_NEAR(R.WettedArea, U.WSA, 1e-9 * U.WSA) << R.Note;
             }
             // The gap among the pairs named.
             const std::size_t Named = R.Note.find(std::string(VolumeNamed) + ": a body drawn at stations ");

@@ -53,8 +53,8 @@ struct THullCase {
     // Each side between two stations is planar, so the hull's cut anywhere is exact: the hull may be
     // drawn at evenly spaced stations that miss the corners of its bottom.
     bool PlanarSides = false;
-    // Why the wetted area is not to 0.2 % (the ruled strips between outlines matched by length miss
-    // the hull): held to 1 %.
+    // Why the wetted area may be named (the ruled strips between outlines matched by length miss the
+    // hull); named or not, it is held to a thousandth unless named.
     std::string WettedWhy = {};
     // The end sections are stems, lines on the centre plane: an offset table's runs of zero
     // half-breadths cannot be told from them.
@@ -345,9 +345,9 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 }
                 ExpectClose("KMT", R.KMT - R.VCB, W.KMT - W.VCB, 1e-3 * std::fabs(W.BMT) + 1e-12);
                 // The wetted area between two sections is a ruled strip between their outlines matched
-                // by length, which misses the hull between stations by a little; more where the note
-                // says so.
-                const double Wetted = UnsureWetted ? 2e-2 : !H.WettedWhy.empty() ? 1e-2 : 2e-3;
+                // by length, which misses the hull between stations by a little: to a thousandth, or
+                // the note says so.
+                const double Wetted = UnsureWetted ? 2e-2 : 1e-3;
                 ExpectClose("wetted area", R.WettedArea, W.WettedArea, Wetted * W.WettedArea);
                 // Coefficients are the same whatever the place and scale; the moment to trim grows
                 // with the fourth power of the scale.
