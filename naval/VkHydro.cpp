@@ -984,6 +984,45 @@ double RuledStripArea(const std::vector<TMVector>& P, const std::vector<TMVector
     return A;
 }
 
+// The ruled strip between two loops of a body under water, each resampled from a start point of its
+// own: the loops are paired from the start that gives the least strip. Their starts are their highest
+// points, which neighbouring sections need not share: a sliver cut by a raked end whose top crowns by
+// a hair starts in its middle where the next starts at its corner, and the strips paired from there
+// ran across the body (the wetted area of a hull under water +0.26 %, without a word).
+double LoopStripArea(const std::vector<TMVector>& P, const std::vector<TMVector>& Q, const TMVector& Apex) {
+    double Best = RuledStripArea(P, Q, Apex);
+    const std::size_t N = Q.size();
+    auto Closed = [](const std::vector<TMVector>& L) {
+        double Length = 0;
+        for (std::size_t K = 1; K < L.size(); ++K) Length += VectorDistance(L[K - 1], L[K]);
+        return L.size() > 2 && Length > 0 && VectorDistance(L.front(), L.back()) <= 1e-9 * Length;
+    };
+    if (P.size() != N || !Closed(P) || !Closed(Q)) return Best;
+    // Where both starts lie at the same place of their loops' boxes, they are paired as they are; so
+    // is a stem, a line that has no place across.
+    auto Place = [](const std::vector<TMVector>& L) {
+        double Y0 = L[0].Y, Y1 = L[0].Y, Z0 = L[0].Z, Z1 = L[0].Z;
+        for (const TMVector& V : L) {
+            Y0 = std::min(Y0, V.Y);
+            Y1 = std::max(Y1, V.Y);
+            Z0 = std::min(Z0, V.Z);
+            Z1 = std::max(Z1, V.Z);
+        }
+        const double Size = (Y1 - Y0) + (Z1 - Z0);
+        if (!(Y1 - Y0 > 1e-6 * Size && Z1 - Z0 > 1e-6 * Size)) return std::array<double, 2>{-1, -1};
+        return std::array<double, 2>{(L[0].Y - Y0) / (Y1 - Y0), (L[0].Z - Z0) / (Z1 - Z0)};
+    };
+    const auto A = Place(P), B = Place(Q);
+    if (A[0] < 0 || B[0] < 0 || std::fabs(A[0] - B[0]) + std::fabs(A[1] - B[1]) < 0.05) return Best;
+    std::vector<TMVector> Turned(N);
+    for (std::size_t Shift = 1; Shift + 1 < N; ++Shift) {
+        for (std::size_t K = 0; K + 1 < N; ++K) Turned[K] = Q[(K + Shift) % (N - 1)];
+        Turned[N - 1] = Turned[0];
+        Best = std::min(Best, RuledStripArea(P, Turned, Apex));
+    }
+    return Best;
+}
+
 double MeanY(const std::vector<TMVector>& P) {
     double Y = 0;
     for (const TMVector& V : P) Y += V.Y;
@@ -1038,7 +1077,7 @@ double PairedStripArea(const TSectionProperties& A, const TSectionProperties& B)
     for (const TPair& P : Pairs) {
         if (TakenA[P.I] || TakenB[P.J]) continue;
         TakenA[P.I] = TakenB[P.J] = true;
-        Ruled += RuledStripArea(Pa[P.I], Pb[P.J], B.WaterlineRef);
+        Ruled += LoopStripArea(Pa[P.I], Pb[P.J], B.WaterlineRef);
     }
     for (std::size_t I = 0; I < Pa.size(); ++I)
         if (!TakenA[I]) Ruled += RuledStripArea(Pa[I], {}, LoneApex(Pa[I], B));
@@ -2074,6 +2113,55 @@ double TSectionsSummary::WettedArea() const {
     return Wetted;
 }
 
+bool TSectionsSummary::RakedEndOverTopUnderWater() const {
+    // An end raked over the body cuts the sections beside it off at the top, across their breadth;
+    // under water that cut is the wet end face, steep where the strips between the outlines, matched
+    // by length, run flat along the deck and the sides, and the slope of the strips that ends where
+    // the cut meets the deck is spread over the girths on both sides of it: the wetted area of a hull
+    // wholly under water came out 0.1 to 0.3 % off, without a word. The sections from either end
+    // whose tops lie below the highest one, wholly under the water: one of them well below it, with a
+    // flat top that rises steeply to the next.
+    const std::size_t N = FItems.size();
+    if (N < 3) return false;
+    // One outline at each station: bodies side by side or one beginning beside another are not read
+    // so.
+    for (std::size_t K = 0; K + 1 < N; ++K)
+        if (!(FItems[K + 1].Station - FItems[K].Station > FTolerance)) return false;
+    double Top = -1e300, Bottom = 1e300, Size = 0;
+    for (const TSectionProperties& S : FItems) {
+        if (!(S.Area > 0)) continue;
+        Top = std::max(Top, S.Extents.Max.Z);
+        Bottom = std::min(Bottom, S.Extents.Min.Z);
+        Size = std::max(Size, S.Breadth + S.Height);
+    }
+    const double Tolerance = 1e-9 * Size;
+    auto CutOverTop = [&](const TSectionProperties& S) {
+        if (!(S.Area > 0) || !(S.Breadth > 0) || S.WettedOutlines.size() != 1 || !(S.Depth > S.Height + Tolerance)) return false;
+        double Y0 = 1e300, Y1 = -1e300;
+        for (const TMVector& V : S.WettedOutlines.front())
+            if (V.Z >= S.Extents.Max.Z - Tolerance) {
+                Y0 = std::min(Y0, V.Y);
+                Y1 = std::max(Y1, V.Y);
+            }
+        return Y1 - Y0 >= 0.25 * S.Breadth;
+    };
+    for (const int Step : {1, -1}) {
+        for (std::size_t K = 0; K + 1 < N; ++K) {
+            const TSectionProperties& S = FItems[Step > 0 ? K : N - 1 - K];
+            const TSectionProperties& Next = FItems[Step > 0 ? K + 1 : N - 2 - K];
+            if (!(S.Area > 0)) continue;  // a stem
+            if (!(S.Extents.Max.Z < Top - 1e-6 * Size)) break;
+            // A deck crowned by a hair at one station leaves the others no end, and a top sloping
+            // gently to the end (a pod's) is no steep face.
+            const double Run = std::fabs(Next.Station - S.Station);
+            if (S.Extents.Max.Z < Top - 0.01 * (Top - Bottom) && Next.Area > 0 && Next.Extents.Max.Z - S.Extents.Max.Z >= 0.5 * Run &&
+                CutOverTop(S))
+                return true;
+        }
+    }
+    return false;
+}
+
 std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume) const {
     std::vector<std::string> Notes;
     // The strip from the last wet section to where the flat bottom of a raked end meets the water is
@@ -2084,6 +2172,7 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
     // Found between stations, the flat's start has no outline of its own: the strips on either side
     // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
     if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
+    if (RakedEndOverTopUnderWater()) Notes.push_back("Wetted area not to 0.1 %: a raked end cuts the top of the body under the water");
     // Where a raked end cuts the bottom between a dry and a wet station, the waterline stops there
     // across its breadth; the integration lets it fall to a point.
     if (FRakeCutEnd) {

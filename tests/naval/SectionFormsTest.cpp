@@ -674,6 +674,75 @@ TEST(SectionForms, AWhollyImmersedBodyNamesItsWettedAreaForTheVolumesReason) {
     EXPECT_EQ(R.Note.find("Wetted area"), std::string::npos) << R.Note;
 }
 
+// A box barge 20 x 4 x 2 wholly under water, drawn every 2 m, one section's deck crowned at the centre
+// line by a hair (at an end or in the middle): its loop starts at that crown where the others start at
+// their starboard deck corner, and the strips paired from those starts ran across the body (WSA +0.8
+// to +1.9 %, laid to the spacing of the sections). The box's wetted area, and nothing said but that it
+// is immersed.
+TEST(SectionForms, ADeckCrownedByAHairUnderWaterLeavesTheWettedArea) {
+    for (const double Crowned : {0.0, 10.0, 20.0}) {
+        SCOPED_TRACE("crowned at " + std::to_string(Crowned));
+        TPolylineList List;
+        for (int I = 0; I <= 10; ++I) {
+            const double X = 2.0 * I;
+            auto P = std::make_unique<TPolyline>();
+            for (const auto& [Y, Z] : std::vector<std::pair<double, double>>{{-2, 0}, {2, 0}, {2, 2}, {0, X == Crowned ? 2.0001 : 2}, {-2, 2}})
+                P->AddPoint(X, Y, Z);
+            P->SetClosed(true);
+            List.Add(std::move(P));
+        }
+        THydrostaticsData R;
+        List.HydrostaticSummary({{0, 0, 1}, 3}, R);
+        EXPECT_NEAR(R.WettedArea, 4 * 20 * 2 + 2 * 2 * 20 + 2 * 4 * 2, 1e-3) << R.Note;
+        EXPECT_EQ(R.Note, "The hull is wholly immersed: it has no waterplane");
+    }
+}
+
+// A hull with a vee bottom and flaring sides, its aft end raked over the body (x = r z) so that the
+// sections beside it are cut off at the top, wholly under water and drawn at even steps: the end's
+// face is steep where the strips between the outlines run flat, and the wetted area came out up to
+// 0.33 % off without a word (74.21 for 73.97). Within 0.1 % of the plain figure, or named; an upright
+// end is exact and nothing is said.
+TEST(SectionForms, AnEndRakedOverTheBodyUnderWaterIsRightOrNamed) {
+    const double Ya = 1.437401, Za = 0.687132, Yb = 1.655839, D = 1.64823, Fore = 8;
+    auto HalfAt = [&](double Z) { return Z <= Za ? Ya * Z / Za : Ya + (Yb - Ya) * (Z - Za) / (D - Za); };
+    const struct {
+        double Rake, Step;
+    } Cases[] = {{0.238198, 0.1877675}, {0.238198, 0.25}, {0.2, 0.1877675}, {0.2, 0.16423}, {0.2, 0.10949}, {0.2, 0.17}, {0, 0.25}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE("rake " + std::to_string(C.Rake) + ", every " + std::to_string(C.Step));
+        TPolylineList List;
+        for (double X = 0.0011;; X = std::min(X + C.Step, Fore - 0.001)) {
+            const double Top = C.Rake > 0 ? std::min(D, X / C.Rake) : D;
+            std::vector<std::pair<double, double>> Half{{0, 0}};
+            if (Top > Za) Half.push_back({Ya, Za});
+            Half.push_back({HalfAt(Top), Top});
+            auto P = std::make_unique<TPolyline>();
+            for (const auto& [Y, Z] : Half) P->AddPoint(X, Y, Z);
+            if (Top < D) P->AddPoint(X, 0, Top);
+            for (auto K = Half.rbegin(); K + 1 != Half.rend(); ++K) P->AddPoint(X, -K->first, K->second);
+            P->SetClosed(true);
+            List.Add(std::move(P));
+            if (X >= Fore - 0.001) break;
+        }
+        // Each side panel from the raked end to the fore end, the deck, the fore end and the raked one.
+        const double From = 0.0011, To = Fore - 0.001, Section = 2 * (Ya * Za / 2 + (Ya + Yb) / 2 * (D - Za));
+        const double Sides = 2 * (std::hypot(Ya, Za) * (To - From - C.Rake * Za / 2) + std::hypot(Yb - Ya, D - Za) * (To - From - C.Rake * (Za + D) / 2));
+        const double Wetted = Sides + 2 * Yb * (To - From - C.Rake * D) + Section + Section * std::hypot(1, C.Rake);
+        for (double T : {2.0, 3.5}) {
+            THydrostaticsData R;
+            List.HydrostaticSummary({{0, 0, 1}, T}, R);
+            if (R.Note.find("Wetted area not to 0.1 %") == std::string::npos) {
+                EXPECT_NEAR(R.WettedArea, Wetted, 1e-3 * Wetted) << R.Note;
+            }
+            if (C.Rake == 0) {
+                EXPECT_NEAR(R.WettedArea, Wetted, 1e-9 * Wetted) << R.Note;
+                EXPECT_EQ(R.Note, "The hull is wholly immersed: it has no waterplane");
+            }
+        }
+    }
+}
+
 // Ends that taper to a point in breadth and depth at once, every face plane: the area goes with the
 // square of the distance to the point, and the corners where the ends meet the parallel middle lie on
 // stations with one or two more between. The volume, as the volumes report and the table wholly under

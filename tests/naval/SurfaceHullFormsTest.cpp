@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -159,13 +162,23 @@ struct TRoad {
     bool Sections;
 };
 
+// A hull's surface with both roads the program takes from it, and the polyhedron it is.
+struct TRoads {
+    explicit TRoads(const TSurfaceHull& H)
+        : Drawn(Surface(H)), Body(Oracle(H)), Facets(THullObject{static_cast<TSurface*>(Drawn.get())}, "Hull"),
+          Cut(CalculationSectionsOf(THullObject{static_cast<TSurface*>(Drawn.get())})) {}
+    std::unique_ptr<TBSplineSurface> Drawn;
+    polyoracle::Body Body;
+    THullHydrostatics Facets;
+    std::unique_ptr<TPolylineList> Cut;
+};
+
 TEST(SurfaceHullForms, CreasesAndOpenTransomsGiveThePolyhedronsFigures) {
     for (const TSurfaceHull& H : Hulls()) {
-        const std::unique_ptr<TBSplineSurface> S = Surface(H);
-        const polyoracle::Body Body = Oracle(H);
-        TSurface* Object = S.get();
-        const THullHydrostatics Facets(THullObject{Object}, "Hull");
-        const std::unique_ptr<TPolylineList> Cut = CalculationSectionsOf(THullObject{Object});
+        const TRoads Roads(H);
+        const polyoracle::Body& Body = Roads.Body;
+        const THullHydrostatics& Facets = Roads.Facets;
+        TPolylineList* Cut = Roads.Cut.get();
         ASSERT_NE(Cut, nullptr);
         const TMBox Box = Facets.Extents();
         const double L = Box.Max.X - Box.Min.X, D = Box.Max.Z - Box.Min.Z;
@@ -539,6 +552,119 @@ TEST(SurfaceHullForms, ShallowWaterOnARoundBottomIsRightOrNamed) {
             }
         }
     }
+}
+
+// A hard-chine hull drawn from a seeded generator: a keel, one to three chines (some flaring, some
+// with tumblehome, the first span flat or rising), a sheer, creases as double knots or knuckles, each
+// end raked either way or upright, at draughts from 1 % of the depth to wholly under water. The
+// facets give every figure of the closed polyhedron. The calculation sections give the wetted area to
+// 0.1 % of it or the note names it; their other figures the same, but for some the sections do not
+// yet name (the volume at a few per cent of the depth where a raked end cuts the bottom between
+// stations, -0.1 to -0.4 %, and the body of a few hulls wholly under water or at half depth, up to
+// 0.4 %): those are held to 1 % and counted, and the long run prints them. SARNOVA_HARD_CHINE_FROM
+// sets the first seed, to measure on hulls the test was not written against.
+TEST(SurfaceHullForms, GeneratedHardChineHullsGiveThePolyhedronsFiguresOrNameThem) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const char* const Base = std::getenv("SARNOVA_HARD_CHINE_FROM");
+    const int From = Base ? static_cast<int>(std::strtol(Base, nullptr, 10)) : 0;
+    const int Cases = Long ? 400 : 16;
+    int SectionRows = 0, SectionsNamed = 0, BodyUnnamed = 0;
+    double WorstFacets = 0, WorstWetted = 0, WorstBody = 0, WorstWettedNamed = 0;
+    for (int Seed = From; Seed < From + Cases; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed) + 30517u);
+        auto U = [&Random](double Lo, double Hi) { return std::uniform_real_distribution<double>(Lo, Hi)(Random); };
+        TSurfaceHull H;
+        H.Name = "seed " + std::to_string(Seed);
+        const double Beam = U(2, 6), Depth = U(0.4, 0.9) * Beam;
+        const int Chines = 1 + static_cast<int>(Random() % 3);
+        // Up the side: the first span may be flat, the later ones rise; the half-breadth grows, or
+        // shrinks a little above the first chine (tumblehome).
+        std::vector<double> Heights;
+        for (int K = 0; K < Chines; ++K) Heights.push_back(U(0.05, 0.9) * Depth);
+        std::sort(Heights.begin(), Heights.end());
+        if (Random() % 4 == 0) Heights[0] = 0;
+        H.Half.push_back({0, 0});
+        double Y = 0;
+        for (int K = 0; K < Chines; ++K) {
+            Y = K == 0 ? U(0.4, 0.9) * Beam : std::max(0.3 * Beam, Y + U(-0.15, 0.35) * Beam);
+            H.Half.push_back({Y, Heights[static_cast<std::size_t>(K)]});
+        }
+        H.Half.push_back({std::max(0.3 * Beam, Y + U(-0.1, 0.2) * Beam), Depth});
+        H.Crease = Random() % 2 ? TCrease::DoubleKnot : TCrease::Knuckle;
+        const double L = U(4, 10) * Beam;
+        H.Aft = 0;
+        H.AftRake = Random() % 3 == 0 ? 0 : U(-1.5, 1.2);
+        H.Middle = U(0.4, 0.6) * L;
+        H.Fore = L;
+        H.ForeRake = Random() % 3 == 0 ? 0 : U(-0.6, 1.5);
+        // The rakes keep the ends apart from the middle row.
+        const double Reach = 0.8 * std::min(H.Middle, L - H.Middle) / Depth;
+        H.AftRake = std::clamp(H.AftRake, -Reach, Reach);
+        H.ForeRake = std::clamp(H.ForeRake, -Reach, Reach);
+        std::string Drawn;
+        for (const TCorner& C : H.Half) Drawn += " (" + std::to_string(C[0]) + ", " + std::to_string(C[1]) + ")";
+        SCOPED_TRACE(H.Name + (H.Crease == TCrease::DoubleKnot ? ", double knots," : ", knuckles,") + Drawn + ", ends x = " +
+                     std::to_string(H.AftRake) + " z and " + std::to_string(L) + " + " + std::to_string(H.ForeRake) + " z, middle " +
+                     std::to_string(H.Middle));
+        const TRoads Roads(H);
+        ASSERT_NE(Roads.Cut, nullptr);
+        for (double Fraction : {U(0.01, 0.05), U(0.1, 0.5), U(0.5, 0.98), U(1.05, 3)}) {
+            const double T = Fraction * Depth;
+            const polyoracle::Figures W = polyoracle::Hydrostatics(Roads.Body, T);
+            for (const bool Sections : {false, true}) {
+                SCOPED_TRACE(std::string(Sections ? "sections" : "facets") + ", draught " + std::to_string(T));
+                THydrostaticsData R;
+                ResetHydrostatics(R);
+                if (Sections)
+                    Roads.Cut->HydrostaticSummary({{0, 0, 1}, T}, R);
+                else
+                    Roads.Facets.AtDraught(T, R);
+                auto Named = [&](const char* Group) { return Sections && R.Note.find(Group) != std::string::npos; };
+                auto Off = [](double Got, double Want, double Scale) { return std::fabs(Got - Want) / Scale; };
+                // The facets are the polyhedron (but for rounding where the deck is wetted).
+                const double Within = Sections ? 1e-3 : 1e-5;
+                const bool Body_ = Named("Volume, centre of buoyancy");
+                const bool Plane = Named("Waterplane area, centre of flotation");
+                std::vector<std::pair<const char*, double>> Figures{
+                    {"volume", Off(R.Volume, W.Volume, W.Volume)}, {"LCB", Off(R.LCB, W.LCB, L)}, {"VCB", Off(R.VCB, W.VCB, Depth)}};
+                if (!W.WhollyImmersed) {
+                    Figures.insert(Figures.end(), {{"waterplane area", Off(R.WaterPlanArea, W.WaterplaneArea, W.WaterplaneArea)},
+                                                   {"LCF", Off(R.LCF, W.LCF, L)},
+                                                   {"BMT", Off(R.BMT, W.BMT, W.BMT)},
+                                                   {"BML", Off(R.BML, W.BML, W.BML)}});
+                } else {
+                    EXPECT_EQ(R.Note.rfind("The hull is wholly immersed: it has no waterplane", 0), 0u) << R.Note;
+                }
+                bool Unnamed = false;
+                for (std::size_t K = 0; K < Figures.size(); ++K) {
+                    const auto& [Figure, Error] = Figures[K];
+                    if (K < 3 ? Body_ : Plane) continue;
+                    if (!Sections) WorstFacets = std::max(WorstFacets, Error);
+                    if (Sections && Error > Within) {
+                        Unnamed = true;
+                        WorstBody = std::max(WorstBody, Error);
+                    }
+                    EXPECT_LE(Error, Sections ? 1e-2 : Within) << Figure << "; " << R.Note;
+                }
+                // The wetted area: to a thousandth, or named.
+                const double Wetted = Off(R.WettedArea, W.WettedArea, W.WettedArea);
+                if (Sections) WorstWettedNamed = std::max(WorstWettedNamed, Wetted);
+                if (!Named("Wetted area not to 0.1 %")) {
+                    EXPECT_LE(Wetted, Within) << "wetted area " << R.WettedArea << " for " << W.WettedArea << "; " << R.Note;
+                    (Sections ? WorstWetted : WorstFacets) = std::max(Sections ? WorstWetted : WorstFacets, Wetted);
+                }
+                if (Sections) {
+                    ++SectionRows;
+                    BodyUnnamed += Unnamed;
+                    if (R.Note.find(" not to 0.1 %") != std::string::npos) ++SectionsNamed;
+                }
+            }
+        }
+    }
+    if (Long)
+        std::printf("generated hard-chine hulls: worst unnamed figure of the facets %.2g; of the sections: wetted area %.2g (named or "
+                    "not %.2g), others %.2g (%d rows off unnamed); %d of %d section rows name a figure\n",
+                    WorstFacets, WorstWetted, WorstWettedNamed, WorstBody, BodyUnnamed, SectionsNamed, SectionRows);
 }
 
 }  // namespace
