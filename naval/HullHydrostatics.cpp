@@ -25,6 +25,7 @@
 #include "foundation/Errors.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
+#include "foundation/VectorRegisters.h"
 #include "naval/FacetContacts.h"
 #include "naval/HydroTable.h"
 #include "naval/MeshDraughts.h"
@@ -120,7 +121,11 @@ auto RunBeside(TWork&& Work) {
     using TResult = decltype(Work());
     auto Task = std::make_shared<std::packaged_task<TResult()>>(std::forward<TWork>(Work));
     auto Done = Task->get_future();
-    HelperThreads().Run([Task] { (*Task)(); });
+    HelperThreads().Run([Task] {
+        // A thread starts with the registers of the thread that started it.
+        ClearUpperVectorHalves();
+        (*Task)();
+    });
     return Done;
 }
 
@@ -671,6 +676,8 @@ void SayWhereBodiesOverlap(const std::array<double, 2>& Overlap, double Draught,
 
 THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string& Name, std::optional<double> FirstDraught)
     : FName(Name) {
+    // The window's thread comes here from drawing code that may leave the wide registers in use.
+    ClearUpperVectorHalves();
     auto Facets = std::make_unique<TPolygonList>();
     // The first draught's figures, worked out on another core from the facets in their order while
     // the joins are found; held until the facets are known not to change (or would change, and are
@@ -838,14 +845,17 @@ std::string HydrostaticsMethodText(const THullHydrostatics& Hydrostatics) {
 }
 
 void THullHydrostatics::TablesAsFarAsNeeded() {
+    ClearUpperVectorHalves();
     if (FDraughts) FDraughts->TablesAsFarAsNeeded();
 }
 
 void THullHydrostatics::CompleteTables() const {
+    ClearUpperVectorHalves();
     if (FDraughts) FDraughts->CompleteTables();
 }
 
 bool THullHydrostatics::CompleteTablesStep() const {
+    ClearUpperVectorHalves();
     return !FDraughts || FDraughts->CompleteTablesStep();
 }
 
@@ -937,6 +947,7 @@ void THullHydrostatics::RefuseAtDraught(double Draught) const {
 }
 
 void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
+    ClearUpperVectorHalves();
     ResetHydrostatics(R);
     const TMPlane Plane = WaterplaneAtDraught(Draught);
     if (FSections) {

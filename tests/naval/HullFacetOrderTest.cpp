@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/WideRegisters.h"
 #include "foundation/Polygon.h"
 #include "naval/HullHydrostatics.h"
 #include "naval/HullMeshes.h"
@@ -185,6 +186,27 @@ TEST(HullFacetOrder, HullsOpenedOneAfterAnotherShareTheThreadsBeside) {
     for (int K = 0; K < 8; ++K) EXPECT_EQ(Open(*Hull), Volume);
     Open(*Large);
     EXPECT_LE(Threads(), First);
+}
+
+// The window's thread may come to a hull from drawing code that left the upper halves of the wide
+// vector registers in use, which makes every pass over the facets wait on them (2 to 2.5 times as
+// long): the hull object, and each draught asked of it, begin by clearing them.
+TEST(HullFacetOrder, AHullObjectClearsTheWideRegistersItIsGivenInUse) {
+#if defined(SARNOVA_WIDE_REGISTERS)
+    if (!SaysWhatRegistersAreInUse()) GTEST_SKIP() << "the processor does not say which registers are in use";
+    const auto Hull = FlaredHull(100, 46);
+    LeaveUpperHalvesInUse();
+    THullHydrostatics Object(THullObject(Hull.get()), "Hull", 3.0137);
+    EXPECT_FALSE(UpperHalvesInUse());
+    for (const double Draught : {3.0137, 4.25}) {
+        LeaveUpperHalvesInUse();
+        THydrostaticsData R;
+        Object.AtDraught(Draught, R);
+        EXPECT_FALSE(UpperHalvesInUse()) << Draught;
+    }
+#else
+    GTEST_SKIP() << "no wide vector registers";
+#endif
 }
 
 // A spindle round a line along x at height 3: rings of 48 corners, each pole the corner of a fan of
