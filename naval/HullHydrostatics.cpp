@@ -37,8 +37,11 @@ namespace sarnova {
 
 namespace {
 
-// The fewest facets whose first draught is worked out on another core while the joins are found.
-constexpr int AheadLeastFacets = 16384;
+// The fewest facets whose first draught is worked out on another core while the joins are found. The
+// threads beside are kept waiting, and waking one costs some 0.02-0.1 ms: hulls of 7,000 and 14,000
+// facets opened in 13-19 and 10-18 plain passes (medians, a busy machine) with it, against 14-23 and
+// 12-20 without.
+constexpr int AheadLeastFacets = 4096;
 // The fewest positions whose order is found in pieces, and how many pieces. Starting the threads and
 // meeting them between the passes costs more than a piece saves below some 100,000 positions: a hull
 // of 100,000 facets (50,000 positions) had its positions ordered in 2.1-3.7 ms on four threads

@@ -113,8 +113,9 @@ TEST(HullFacetOrder, AFirstDraughtWorkedOutAheadGivesTheFiguresOfOneWorkedOutAft
         std::unique_ptr<TPolygonList> Hull;
     };
     std::vector<TCase> Cases;
-    // Some 18,000 facets each: large enough to be worked out ahead.
+    // Some 18,000 facets each, and some 4,800: large enough to be worked out ahead.
     Cases.push_back({"flared hull", FlaredHull(100, 46)});
+    Cases.push_back({"small flared hull", FlaredHull(40, 30)});
     Cases.push_back({"shuffled flared hull", FlaredHull(100, 46, 2, 7)});
     {
         // One facet in five facing in: the joins turn them, and the draught is worked out again.
