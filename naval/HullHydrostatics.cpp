@@ -25,6 +25,7 @@
 #include "foundation/Errors.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
+#include "foundation/VectorRegisters.h"
 #include "naval/FacetContacts.h"
 #include "naval/HydroTable.h"
 #include "naval/MeshDraughts.h"
@@ -36,8 +37,11 @@ namespace sarnova {
 
 namespace {
 
-// The fewest facets whose first draught is worked out on another core while the joins are found.
-constexpr int AheadLeastFacets = 16384;
+// The fewest facets whose first draught is worked out on another core while the joins are found. The
+// threads beside are kept waiting, and waking one costs some 0.02-0.1 ms: hulls of 7,000 and 14,000
+// facets opened in 13-19 and 10-18 plain passes (medians, a busy machine) with it, against 14-23 and
+// 12-20 without.
+constexpr int AheadLeastFacets = 4096;
 // The fewest positions whose order is found in pieces, and how many pieces. Starting the threads and
 // meeting them between the passes costs more than a piece saves below some 100,000 positions: a hull
 // of 100,000 facets (50,000 positions) had its positions ordered in 2.1-3.7 ms on four threads
@@ -120,7 +124,11 @@ auto RunBeside(TWork&& Work) {
     using TResult = decltype(Work());
     auto Task = std::make_shared<std::packaged_task<TResult()>>(std::forward<TWork>(Work));
     auto Done = Task->get_future();
-    HelperThreads().Run([Task] { (*Task)(); });
+    HelperThreads().Run([Task] {
+        // A thread starts with the registers of the thread that started it.
+        ClearUpperVectorHalves();
+        (*Task)();
+    });
     return Done;
 }
 
@@ -671,6 +679,8 @@ void SayWhereBodiesOverlap(const std::array<double, 2>& Overlap, double Draught,
 
 THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string& Name, std::optional<double> FirstDraught)
     : FName(Name) {
+    // The window's thread comes here from drawing code that may leave the wide registers in use.
+    ClearUpperVectorHalves();
     auto Facets = std::make_unique<TPolygonList>();
     // The first draught's figures, worked out on another core from the facets in their order while
     // the joins are found; held until the facets are known not to change (or would change, and are
@@ -838,14 +848,17 @@ std::string HydrostaticsMethodText(const THullHydrostatics& Hydrostatics) {
 }
 
 void THullHydrostatics::TablesAsFarAsNeeded() {
+    ClearUpperVectorHalves();
     if (FDraughts) FDraughts->TablesAsFarAsNeeded();
 }
 
 void THullHydrostatics::CompleteTables() const {
+    ClearUpperVectorHalves();
     if (FDraughts) FDraughts->CompleteTables();
 }
 
 bool THullHydrostatics::CompleteTablesStep() const {
+    ClearUpperVectorHalves();
     return !FDraughts || FDraughts->CompleteTablesStep();
 }
 
@@ -937,6 +950,7 @@ void THullHydrostatics::RefuseAtDraught(double Draught) const {
 }
 
 void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
+    ClearUpperVectorHalves();
     ResetHydrostatics(R);
     const TMPlane Plane = WaterplaneAtDraught(Draught);
     if (FSections) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/WideRegisters.h"
 #include "foundation/Polygon.h"
 #include "naval/HullHydrostatics.h"
 #include "naval/HullMeshes.h"
@@ -112,8 +113,9 @@ TEST(HullFacetOrder, AFirstDraughtWorkedOutAheadGivesTheFiguresOfOneWorkedOutAft
         std::unique_ptr<TPolygonList> Hull;
     };
     std::vector<TCase> Cases;
-    // Some 18,000 facets each: large enough to be worked out ahead.
+    // Some 18,000 facets each, and some 4,800: large enough to be worked out ahead.
     Cases.push_back({"flared hull", FlaredHull(100, 46)});
+    Cases.push_back({"small flared hull", FlaredHull(40, 30)});
     Cases.push_back({"shuffled flared hull", FlaredHull(100, 46, 2, 7)});
     {
         // One facet in five facing in: the joins turn them, and the draught is worked out again.
@@ -185,6 +187,27 @@ TEST(HullFacetOrder, HullsOpenedOneAfterAnotherShareTheThreadsBeside) {
     for (int K = 0; K < 8; ++K) EXPECT_EQ(Open(*Hull), Volume);
     Open(*Large);
     EXPECT_LE(Threads(), First);
+}
+
+// The window's thread may come to a hull from drawing code that left the upper halves of the wide
+// vector registers in use, which makes every pass over the facets wait on them (2 to 2.5 times as
+// long): the hull object, and each draught asked of it, begin by clearing them.
+TEST(HullFacetOrder, AHullObjectClearsTheWideRegistersItIsGivenInUse) {
+#if defined(SARNOVA_WIDE_REGISTERS)
+    if (!SaysWhatRegistersAreInUse()) GTEST_SKIP() << "the processor does not say which registers are in use";
+    const auto Hull = FlaredHull(100, 46);
+    LeaveUpperHalvesInUse();
+    THullHydrostatics Object(THullObject(Hull.get()), "Hull", 3.0137);
+    EXPECT_FALSE(UpperHalvesInUse());
+    for (const double Draught : {3.0137, 4.25}) {
+        LeaveUpperHalvesInUse();
+        THydrostaticsData R;
+        Object.AtDraught(Draught, R);
+        EXPECT_FALSE(UpperHalvesInUse()) << Draught;
+    }
+#else
+    GTEST_SKIP() << "no wide vector registers";
+#endif
 }
 
 // A spindle round a line along x at height 3: rings of 48 corners, each pole the corner of a fan of
