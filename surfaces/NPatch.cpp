@@ -333,6 +333,12 @@ void TNPatchEdge::DropSnapshots() {
     if (FSamples != nullptr) FSamples->Reset();
 }
 
+void TNPatchEdge::ReleaseSnapshots() {
+    DropSnapshots();
+    FWorkingSnapshot = TCurveSnapshot();
+    FCrossSnapshot = TCurveSnapshot();
+}
+
 void TNPatchEdge::TakeSnapshots() {
     FSnapshotsTaken = true;
     if (FWorking == nullptr || FCrossDerivative == nullptr) return;
@@ -745,6 +751,10 @@ void TNPatch::GenerateCrossDerivatives() {
             if (C != nullptr && C->Count() > 0) C->NormaliseKnots();
     }
     for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->GenerateCrossDerivative();
+}
+
+void TNPatch::ReleaseSnapshots() {
+    for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->ReleaseSnapshots();
 }
 
 void TNPatch::DrawBoundary(IGraphics& G) const {
