@@ -217,7 +217,7 @@ void TXTSurface::Assign(TXTSurface& Other) {
     FBuilt.clear();
     FCrossings.reset();
     FTangentVertices.reset();
-    FFoundAt.clear();
+    ForgetWhereFound();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Assign(*Other.FManifold);
@@ -230,7 +230,7 @@ void TXTSurface::Clear() {
     FBuilt.clear();
     FCrossings.reset();
     FTangentVertices.reset();
-    FFoundAt.clear();
+    ForgetWhereFound();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Clear();
@@ -238,6 +238,7 @@ void TXTSurface::Clear() {
 }
 
 void TXTSurface::Generate() {
+    FFinderRan = false;
     WriteConsole("[" + TimeText() + "] Begin Generating Surface: " + GetName());
     ClearInfoMessages();
     RegenerateCurves();
@@ -318,16 +319,18 @@ void TXTSurface::Generate() {
         // whose loops are not all forced (the one loop left open on a disc, a short loop through
         // every vertex of a small closed network, a loop touching a face found before) other lengths
         // close other loops.
-        if (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound()) {
+        // Nor is it needed where the finder, run on the network as it now stands, would repeat step
+        // by step the run that last found the faces (FinderWouldRepeat, which says why: the same
+        // numbering, the same loops round the vertices, and lengths so near those read then that
+        // none of the run's comparisons turns). It would find the faces that run found, which are
+        // the faces kept: taken from that run, or found the same by it. Only a nudge passes: two
+        // values the run compares can lie a ten-thousandth of an edge apart.
+        if (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound() && !FinderWouldRepeat(*Fresh, FFinderWitness)) {
             // Which loop a build from scratch leaves open is the finder's to say on the network as it
             // now stands: where it says otherwise than the faces kept, they go, and the surface is
             // the one the saved file reopens to.
             Pieces = CurvePieces(*Fresh);
-            FinderFailed = FindFaces(*Fresh, true);
-            if (FinderFailed)
-                FFoundAt.clear();
-            else
-                NoteWhereFound(*Fresh);
+            FinderFailed = FindFacesNoted(*Fresh);
             if (FinderFailed || !SameFaces(*FManifold, *Fresh)) {
                 FManifold = std::move(Fresh);
                 FacesKept = FFacesKept = false;
@@ -341,13 +344,7 @@ void TXTSurface::Generate() {
         Fresh.reset();
     }
     if (!FacesKept && !Found) Pieces = CurvePieces(*FManifold);
-    if (!FacesKept && !Found) {
-        FinderFailed = FindFaces(*FManifold, true);
-        if (FinderFailed)
-            FFoundAt.clear();
-        else
-            NoteWhereFound(*FManifold);
-    }
+    if (!FacesKept && !Found) FinderFailed = FindFacesNoted(*FManifold);
     if (!FacesKept && FinderFailed) {
         TInfoMessage M;
         M.Text = "Quillmoor Failed";
@@ -378,6 +375,21 @@ bool TXTSurface::VerticesWhereFound() const {
         if (!(P.X == Q.X && P.Y == Q.Y && P.Z == Q.Z)) return false;
     }
     return true;
+}
+
+void TXTSurface::ForgetWhereFound() {
+    FFoundAt.clear();
+    FFinderWitness = TFinderWitness();
+}
+
+bool TXTSurface::FindFacesNoted(TManifold& Network) {
+    FFinderRan = true;
+    const bool Failed = FindFaces(Network, true, &FFinderWitness);
+    if (Failed)
+        ForgetWhereFound();
+    else
+        NoteWhereFound(Network);
+    return Failed;
 }
 
 void TXTSurface::NoteWhereFound(TManifold& Network) {
