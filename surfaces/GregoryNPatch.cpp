@@ -243,11 +243,13 @@ bool WideBlendRuns() {
     return Runs;
 }
 
-// A corner as CornerBlend reads it, in lanes.
+// A corner as CornerBlend reads it, in lanes: 256 bytes, so that a term finds its corner by a shift.
 struct alignas(32) TWideCorner {
     TWide Point, NextStartTangent, EndTangent, NextTwist, Twist, Miss;
     double Fade, NextFade;
+    double Unused[6];
 };
+static_assert(sizeof(TWideCorner) == 256);
 
 // WideBlend's loop over the points; without Fades every ribbon of the patch reaches straight in, and
 // FadedReach, which would give u and v themselves, is left out. XOwn holds each reading's cross

@@ -490,8 +490,10 @@ void TNPatchEdge::SnapshotPoints(const double* T, std::size_t Count, TMVector* P
     for (std::size_t From = 0; From < Count; From += Run) {
         const std::size_t n = std::min(Run, Count - From);
         for (std::size_t i = 0; i < n; ++i) Held[i] = Hold ? std::clamp(T[From + i], Min, Max) : T[From + i];
-        FWorkingSnapshot.Points(Held, n, Points + From);
-        if (Crosses != nullptr) FCrossSnapshot.Points(Held, n, Crosses + From);
+        if (Crosses != nullptr)
+            TCurveSnapshot::PointsOfBoth(FWorkingSnapshot, FCrossSnapshot, Held, n, Points + From, Crosses + From);
+        else
+            FWorkingSnapshot.Points(Held, n, Points + From);
     }
 }
 
