@@ -151,6 +151,10 @@ namespace {
 // per side the distinct parameters at which the sector reads it. The patches' sides run on [0, 1]:
 // the corners at either end of a side read it at one parameter (OwnReadAt).
 struct TGregorySector {
+    // Where a term finds its corner and its two readings: as Scale times their indices, Scale 32 for
+    // the corner (of 256 bytes in lanes) and 4 for a reading (32 bytes), so that the four-lane blend
+    // reaches each by an address scaled by 8, without a shift of its own.
+    static constexpr std::uint32_t CornerScale = 32, ReadingScale = 4;
     struct TTerm {
         std::uint32_t Edge;
         std::uint32_t Own;   // the side's reading at OwnReadAt, in the sector's reads
@@ -220,8 +224,9 @@ std::unique_ptr<TGregorySector> PlanSector(std::size_t N, std::size_t Count, con
         Plan->Reads += Plan->At[e].size();
     }
     for (TGregorySector::TTerm& T : Plan->Terms) {
-        T.Own += static_cast<std::uint32_t>(Plan->Start[T.Edge]);
-        T.Next += static_cast<std::uint32_t>(Plan->Start[(T.Edge + 1) % N]);
+        T.Own = (T.Own + static_cast<std::uint32_t>(Plan->Start[T.Edge])) * TGregorySector::ReadingScale;
+        T.Next = (T.Next + static_cast<std::uint32_t>(Plan->Start[(T.Edge + 1) % N])) * TGregorySector::ReadingScale;
+        T.Edge *= TGregorySector::CornerScale;
     }
     return Plan;
 }
@@ -260,18 +265,23 @@ template <bool Fades>
 [[gnu::target("avx2,no-fma")]] void WideBlendPoints(const TGregorySector& Sector, std::size_t Count, const TWideCorner* Corners,
                                                      const TLanes* P, const TLanes* XOwn, const TLanes* XNext, TMVector* Grid) {
     const TGregorySector::TTerm* Terms = Sector.Terms.data();
+    // The term's scaled places as addresses: 8 bytes a unit.
+    const auto At = [](const auto* Base, std::uint32_t Place) -> const auto& {
+        return *reinterpret_cast<decltype(Base)>(reinterpret_cast<const char*>(Base) + std::size_t(Place) * 8);
+    };
+    static_assert(sizeof(TWideCorner) == 8 * TGregorySector::CornerScale && sizeof(TLanes) == 8 * TGregorySector::ReadingScale);
     for (std::size_t p = 0; p < Count; ++p) {
         const double Total = Sector.Total[p];
         if (!(Total > 0) || !(Total < HugeValue)) continue;
         TWide Sum{0, 0, 0, 0};
         for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
             const TGregorySector::TTerm& T = Terms[t];
-            const TWideCorner& C = Corners[T.Edge];
+            const TWideCorner& C = At(Corners, T.Edge);
             const double U = Fades ? FadedReach(C.Fade, T.u) : T.u, V = Fades ? FadedReach(C.NextFade, T.v) : T.v;
             // CornerBlend's steps.
-            TWide R = (P[T.Own].V + P[T.Next].V) - C.Point;
-            R = R + XOwn[T.Own].V * U;
-            R = R + XNext[T.Next].V * V;
+            TWide R = (At(P, T.Own).V + At(P, T.Next).V) - C.Point;
+            R = R + At(XOwn, T.Own).V * U;
+            R = R + At(XNext, T.Next).V * V;
             R = R - (C.NextTwist * T.a + C.Twist * T.b) * (U * V);
             R = R - C.Miss * T.a;
             Sum = Sum + R * T.w;
@@ -382,8 +392,9 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
         TMVector Sum{0, 0, 0};
         for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
             const TGregorySector::TTerm& T = Sector.Terms[t];
-            const std::uint32_t Own = T.Own, Next = T.Next;
-            Sum = VectorAdd(Sum, VectorScale(CornerBlend(Corners[T.Edge], T.u, T.v, T.a, T.b, Points[Own], Crosses[Own], Points[Next],
+            const std::uint32_t Own = T.Own / TGregorySector::ReadingScale, Next = T.Next / TGregorySector::ReadingScale;
+            Sum = VectorAdd(Sum, VectorScale(CornerBlend(Corners[T.Edge / TGregorySector::CornerScale], T.u, T.v, T.a, T.b, Points[Own],
+                                                         Crosses[Own], Points[Next],
                                                          Crosses[Next]),
                                              T.w));
         }
