@@ -1,7 +1,10 @@
 #include "curvenet/FaceFinder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "curvenet/FaceLoops.h"
@@ -39,6 +42,35 @@ TFin* NextFreeFin(TFin* F) {
         ++Passed;
     }
     return X->PrevFin == nullptr && Passed == V->EdgeCount() ? X : nullptr;
+}
+
+// The numbering the finder reads: the vertex count, each edge's vertices (of its first fin, then its
+// second; -1 for none) and each vertex's edges in order.
+std::vector<int> FinderNumbering(TManifold& Network) {
+    std::vector<int> N;
+    TVertexContainer& Vertices = Network.Vertices();
+    TEdgeContainer& Edges = Network.Edges();
+    N.push_back(Vertices.Count());
+    for (int I = 0; I < Edges.Count(); ++I)
+        for (const TFin* F : {Edges.Edge(I)->Fin1(), Edges.Edge(I)->Fin2()})
+            N.push_back(F != nullptr && F->GetVertex() != nullptr ? F->GetVertex()->Index() : -1);
+    for (int I = 0; I < Vertices.Count(); ++I) {
+        const TVertex* V = Vertices.Vertex(I);
+        N.push_back(V->EdgeCount());
+        for (int J = 0; J < V->EdgeCount(); ++J) N.push_back(V->Edge(J)->Index());
+    }
+    return N;
+}
+
+// Each loop's fins as their edges' numbers, positive for a first fin and negative for a second
+// (the edge's number plus one either way).
+std::vector<std::vector<int>> LoopNumbers(const TFaceLoops& Loops) {
+    std::vector<std::vector<int>> N;
+    for (const std::vector<TFin*>& Loop : Loops) {
+        N.emplace_back();
+        for (const TFin* F : Loop) N.back().push_back((F == F->GetEdge()->Fin1() ? 1 : -1) * (F->GetEdge()->Index() + 1));
+    }
+    return N;
 }
 
 }  // namespace
@@ -219,6 +251,34 @@ bool TQuillmoor::IsSeparatingCycle(const TQMCycle& C) {
     return Result;
 }
 
+// ---- what the run compares ----
+
+void TQuillmoor::Compared(double A, double B) {
+    if (A == 0 && B == 0) return;
+    const double Gap = std::fabs(A - B);
+    // A length that is not a number answers every comparison no: no margin.
+    FMargin = Gap >= 0 ? std::min(FMargin, Gap) : 0.0;
+}
+
+bool TQuillmoor::TSeedOrder::operator()(const TSeedKey& A, const TSeedKey& B) const {
+    // As std::tuple's <. Only where the lengths decide between two edges do they count: an edge
+    // against itself, found again in the set, decides nothing.
+    if (std::get<0>(A) < std::get<0>(B)) return true;
+    if (std::get<0>(B) < std::get<0>(A)) return false;
+    if (std::get<1>(A) < std::get<1>(B)) return true;
+    if (std::get<1>(B) < std::get<1>(A)) return false;
+    if (std::get<3>(A) != std::get<3>(B)) Q->Compared(std::get<2>(A), std::get<2>(B));
+    if (std::get<2>(A) < std::get<2>(B)) return true;
+    if (std::get<2>(B) < std::get<2>(A)) return false;
+    return std::get<3>(A) < std::get<3>(B);
+}
+
+bool TQuillmoor::TQueueOrder::operator()(const TQueueItem& A, const TQueueItem& B) const {
+    // As std::greater: B < A.
+    Q->Compared(A.first, B.first);
+    return B < A;
+}
+
 // ---- the edge heap ----
 
 TQuillmoor::TSeedKey TQuillmoor::SeedKey(TEdge* E) { return {-FacedFins(E), ED(E).UseCount, E->Length(), E->Index()}; }
@@ -275,7 +335,7 @@ void TQuillmoor::StartSearch(TEdge* Seed) {
         D.Root = nullptr;
     }
     FTouched.clear();
-    FQueue = {};
+    FQueue = TQueue(TQueueOrder{this});
     for (TVertex* End : {Seed->Fin1()->GetVertex(), Seed->Fin2()->GetVertex()}) {
         VD(End).Distance = 0;
         VD(End).Predecessor = Seed;
@@ -308,6 +368,7 @@ TVertex* TQuillmoor::SettleNext() {
         if (W == nullptr || VD(W).Visited) continue;
         const double Near = D.Distance + E->Length();
         TVertexData& WD = VD(W);
+        Compared(Near, WD.Distance);
         if (Near < WD.Distance) {
             if (WD.Distance == Unreached) FTouched.push_back(W);
             WD.Distance = Near;
@@ -347,7 +408,10 @@ void TQuillmoor::CloseSeed(TEdge* Seed) {
         ~TRestore() { D.Active = true; }
     } Restore{ED(Seed)};
     using TCandidate = std::pair<std::pair<double, int>, std::unique_ptr<TQMCycle>>;
-    const auto Later = [](const TCandidate& A, const TCandidate& B) { return A.first > B.first; };
+    const auto Later = [this](const TCandidate& A, const TCandidate& B) {
+        if (A.first.second != B.first.second) Compared(A.first.first, B.first.first);
+        return A.first > B.first;
+    };
     std::vector<TCandidate> Found;  // a heap, shortest on top
     StartSearch(Seed);
     bool Done = false;
@@ -365,6 +429,7 @@ void TQuillmoor::CloseSeed(TEdge* Seed) {
         const double Bound = V == nullptr ? Unreached : NextDistance() + Seed->Length();
         while (!Found.empty()) {
             const double Length = Found.front().first.first;
+            if (V != nullptr) Compared(Length + 1e-9 * Length, Bound);
             if (V != nullptr && !(Length + 1e-9 * Length < Bound)) break;
             std::pop_heap(Found.begin(), Found.end(), Later);
             std::unique_ptr<TQMCycle> C = std::move(Found.back().second);
@@ -430,8 +495,9 @@ void TQuillmoor::ProcessCycles(std::vector<std::unique_ptr<TQMCycle>>& Cycles, T
     // Touching a face first, then shortest; equal keys keep the closing edges' order. A cycle's
     // validity (a flood fill) is only worked out when the cycle comes up; skipping the invalid ones
     // there keeps the order of the valid ones.
-    std::stable_sort(Cycles.begin(), Cycles.end(), [](const auto& A, const auto& B) {
+    std::stable_sort(Cycles.begin(), Cycles.end(), [this](const auto& A, const auto& B) {
         if (A->TouchesFace != B->TouchesFace) return A->TouchesFace;
+        if (A != B) Compared(A->Length, B->Length);
         return A->Length < B->Length;
     });
     std::size_t Next = 0;
@@ -521,11 +587,23 @@ void TQuillmoor::CheckForStruts() const {
     }
 }
 
-bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
+bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Witness) {
     FManifold = &AManifold;
     std::optional<TFaceLoops> Traced;
     CheckForStruts();
     TEdgeContainer& Edges = FManifold->Edges();
+    // The shortest edge bounds the margin: while every length moves by less than half of it, no
+    // edge becomes as short as nothing, and only the search's roots lie at distance zero.
+    FMargin = std::numeric_limits<double>::infinity();
+    for (int I = 0; I < Edges.Count(); ++I) {
+        const double Length = Edges.Edge(I)->Length();
+        FMargin = Length >= 0 ? std::min(FMargin, Length) : 0.0;
+    }
+    if (Witness != nullptr) {
+        *Witness = TFinderWitness();
+        Witness->Numbering = FinderNumbering(*FManifold);
+        for (int I = 0; I < Edges.Count(); ++I) Witness->Lengths.push_back(Edges.Edge(I)->Length());
+    }
     FVertexData.assign(static_cast<std::size_t>(FManifold->Vertices().Count()), {});
     FEdgeData.assign(static_cast<std::size_t>(Edges.Count()), {});
     FHeapKeys.assign(FEdgeData.size(), {});
@@ -539,7 +617,7 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
                 Q.FHeapKeys.clear();
                 Q.FEdgeHeap.clear();
                 Q.FTouched.clear();
-                Q.FQueue = {};
+                Q.FQueue = TQueue(TQueueOrder{&Q});
             }
         } Release{*this};
 
@@ -547,6 +625,10 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
         // found below take another face (they miss faces with inward corners, an L or a U), these
         // are the faces drawn.
         Traced = TraceFaceLoops(*FManifold);
+        if (Witness != nullptr) {
+            Witness->Traced = Traced.has_value();
+            if (Traced) Witness->Loops = LoopNumbers(*Traced);
+        }
         SetAllActive();
         for (auto& D : FVertexData) D.Distance = Unreached;
         FTouched.clear();
@@ -554,7 +636,10 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
         for (int I = 0; I < Edges.Count(); ++I) ED(Edges.Edge(I)).Separating = IsSeparatingEdge(Edges.Edge(I));
         for (int I = 0; I < Edges.Count(); ++I)
             if (FacedFins(Edges.Edge(I)) < 2) HeapAdd(Edges.Edge(I));
-        if (FEdgeHeap.size() < 3) return false;
+        if (FEdgeHeap.size() < 3) {
+            if (Witness != nullptr) Witness->Margin = FMargin;
+            return false;
+        }
 
         while (!FEdgeHeap.empty()) {
             TEdge* Seed = Edges.Edge(std::get<3>(*FEdgeHeap.begin()));
@@ -581,6 +666,7 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
     // weighs: a network moved without changing its faces gets them back as they were.
     SettleFaceLoops(*FManifold);
     if (Validate && ValidateManifold(*FManifold)) return true;
+    if (Witness != nullptr) Witness->Margin = FMargin;
     TVertexContainer& Vertices = FManifold->Vertices();
     for (int I = 0; I < Vertices.Count(); ++I) Vertices.Vertex(I)->UpdateNormal();
     return false;
@@ -613,9 +699,41 @@ bool TQuillmoor::ValidateManifold(TManifold& Manifold) {
     return Problem;
 }
 
-bool FindFaces(TManifold& Manifold, bool Validate) {
+bool FindFaces(TManifold& Manifold, bool Validate, TFinderWitness* Witness) {
     TQuillmoor Finder;
-    return Finder.Execute(Manifold, Validate);
+    return Finder.Execute(Manifold, Validate, Witness);
+}
+
+bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness) {
+    // Why the run would repeat. The finder is deterministic, and apart from the numbering and the
+    // loops round the vertices, which must be the same, it reads the network only through edge
+    // lengths, and these only through comparisons: the seeds' order, the search's queue, a shorter
+    // way to a vertex, candidate loops against each other and against the search's next distance.
+    // Each value compared is the length of one edge, or a sum (in some order) of the lengths of
+    // distinct edges, at most 1 + 1e-9 times over. Between two networks of the same numbering whose
+    // edges are E in number, of lengths l and l' summing to S in all and differing by D in all,
+    // such a value moves by at most D plus the rounding of two sums of at most E terms, each within
+    // E eps / 2 of the whole, eps the spacing of doubles at 1; with the 1 + 1e-9 and the rounding
+    // of that product, by less than Shift = 1.01 (D + E eps S). Two values compared move apart or
+    // together by less than 2 Shift: where the witness's margin (the least gap between any two
+    // values the run compared, and the shortest edge) is above 4 Shift, every comparison comes out
+    // as it did, none ends in a tie it did not end in, no edge comes to length zero (so only the
+    // roots lie at distance zero, as the margin assumed of two zeros), and the run takes the same
+    // steps, makes the same faces and leaves them as it did. The rest of its work (the faces left
+    // open, the faces settled, the checks) reads the numbering alone.
+    if (!(Witness.Margin > 0) || FinderNumbering(Network) != Witness.Numbering) return false;
+    TEdgeContainer& Edges = Network.Edges();
+    if (Witness.Lengths.size() != static_cast<std::size_t>(Edges.Count())) return false;
+    double D = 0, S = 0;
+    for (int I = 0; I < Edges.Count(); ++I) {
+        const double Was = Witness.Lengths[static_cast<std::size_t>(I)], Now = Edges.Edge(I)->Length();
+        D += std::fabs(Now - Was);
+        S += Was + Now;
+    }
+    const double Shift = 1.01 * (D + Edges.Count() * std::numeric_limits<double>::epsilon() * S);
+    if (!(4 * Shift < Witness.Margin)) return false;
+    const std::optional<TFaceLoops> Traced = TraceFaceLoops(Network);
+    return Traced.has_value() == Witness.Traced && (!Traced || LoopNumbers(*Traced) == Witness.Loops);
 }
 
 }  // namespace sarnova

@@ -33,12 +33,39 @@ struct TQMCycle {
     void Reverse();
 };
 
+// What a run of the finder read of the network it ran on, kept to tell without running it again
+// whether it would find the same faces on that network moved (FinderWouldRepeat). The run reads
+// the network's numbering (which edges meet at which vertices, in which order), the straight
+// lengths of its edges, and the loops the order of the edges round the vertices gives; its every
+// step hangs on these alone, and on the lengths only through the answers of comparisons between
+// them or their sums.
+struct TFinderWitness {
+    // The vertex count; per edge the numbers of the vertices of its first and second fin; per
+    // vertex its edges' numbers in order.
+    std::vector<int> Numbering;
+    // Every edge's length as the run read it.
+    std::vector<double> Lengths;
+    // The least gap between two values the run compared that were made of lengths, and the
+    // shortest edge: no comparison turns while every compared value moves by less than half of it.
+    // 0 where two such values came out equal (the run broke the tie by the numbering, and another
+    // length could break it the other way).
+    double Margin = 0;
+    // The loops the order round the vertices gave, each fin as its edge's number plus one, negative
+    // for the edge's second fin; Traced false where it gave none.
+    bool Traced = false;
+    std::vector<std::vector<int>> Loops;
+};
+
 class TQuillmoor {
 public:
+    TQuillmoor() = default;
+    TQuillmoor(const TQuillmoor&) = delete;
+    TQuillmoor& operator=(const TQuillmoor&) = delete;
+
     // True when validation was asked for and failed. Raises "TQuillmoor.CheckForStruts - Manifold
     // Contains Struts, Cannot generate faces" before any change when an edge ends in a vertex of one
-    // edge.
-    bool Execute(TManifold& AManifold, bool Validate);
+    // edge. With Witness, what the run read of the network as it was given goes there.
+    bool Execute(TManifold& AManifold, bool Validate, TFinderWitness* Witness = nullptr);
 
     // One console line per incomplete vertex or fin; true when it wrote any. Then every face's loop
     // is checked (TFace.Validate).
@@ -62,6 +89,20 @@ private:
     };
     // Seed order: most fins with a face, fewest uses, shortest, then container order.
     using TSeedKey = std::tuple<int, int, double, int>;
+    // The order of the seeds and of the search's queue as std::less and std::greater give them, each
+    // comparison between the lengths of two edges, or the distances of two entries, noted (Compared).
+    struct TSeedOrder {
+        TQuillmoor* Q;
+        bool operator()(const TSeedKey& A, const TSeedKey& B) const;
+    };
+    using TQueueItem = std::pair<double, int>;  // distance, vertex index: ties by container order
+    struct TQueueOrder {
+        TQuillmoor* Q;
+        bool operator()(const TQueueItem& A, const TQueueItem& B) const;
+    };
+    // Two values made of lengths were compared: their gap narrows the margin. Two zeros are the
+    // search's two roots, zero whatever the lengths (no edge is shorter than the margin).
+    void Compared(double A, double B);
 
     void CheckForStruts() const;
     TVertexData& VD(const TVertex* V) { return FVertexData[static_cast<std::size_t>(V->Index())]; }
@@ -105,16 +146,23 @@ private:
     std::vector<TVertexData> FVertexData;
     std::vector<TEdgeData> FEdgeData;
     std::vector<TSeedKey> FHeapKeys;
-    std::set<TSeedKey> FEdgeHeap;
-    using TQueueItem = std::pair<double, int>;  // distance, vertex index: ties by container order
-    std::priority_queue<TQueueItem, std::vector<TQueueItem>, std::greater<TQueueItem>> FQueue;
+    std::set<TSeedKey, TSeedOrder> FEdgeHeap{TSeedOrder{this}};
+    using TQueue = std::priority_queue<TQueueItem, std::vector<TQueueItem>, TQueueOrder>;
+    TQueue FQueue{TQueueOrder{this}};
+    double FMargin = 0;
     std::vector<TVertex*> FTouched;  // vertices whose search fields the last search set
     std::vector<int> FPieceOf;          // by vertex index: the piece of the graph it lies in
     std::vector<std::size_t> FPieceSize;  // by piece: its vertices
     int FSearchRun = 0;
 };
 
-// Runs the face finder on Manifold; true when validation was asked for and failed.
-bool FindFaces(TManifold& Manifold, bool Validate);
+// Runs the face finder on Manifold; true when validation was asked for and failed. With Witness,
+// what the run read of the network as it was given goes there.
+bool FindFaces(TManifold& Manifold, bool Validate, TFinderWitness* Witness = nullptr);
+
+// Whether the finder, run on Network (no faces yet), would take every step the run that left
+// Witness took, and so find the faces it found: the same numbering, the same loops round the
+// vertices, and lengths so near those read that no comparison of the run could turn.
+bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness);
 
 }  // namespace sarnova

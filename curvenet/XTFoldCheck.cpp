@@ -274,6 +274,17 @@ bool PleatInSpan(const std::function<TMVector(double)>& At, double T0, double T1
     return false;
 }
 
+// Whether chords A and B turn by less than the screen's angle so plainly that no rounding of their
+// lengths could say otherwise: their squares compared with a margin of 1e-12, far above the few
+// roundings between the two forms, and no length taken. Where this says no, the turn is judged as
+// before, with the lengths. Almost every pair of chords of a fair patch is passed over here.
+const double PlainTurnCosineSquared = ScreenTurnCosine * ScreenTurnCosine * (1 + 1e-12);
+inline bool PlainlyStraight(const TMVector& A, const TMVector& B) {
+    const double Along = VectorDot(A, B), Squares = VectorDot(A, A) * VectorDot(B, B);
+    // Squares of normal size only: nothing under- or overflows on the way.
+    return Along > 0 && Squares > 1e-280 && Squares < 1e280 && Along * Along >= PlainTurnCosineSquared * Squares;
+}
+
 // A pleat across the lines of sector E's m x m grid (Grid (i, j) at sector coordinates (i / m, j / m)).
 bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int m, double Tiny, TMVector& Where) {
     const auto G = [&Grid, m](int I, int J) -> const TMVector& { return Grid[std::size_t(I * (m + 1) + J)]; };
@@ -284,6 +295,7 @@ bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int
                 const TMVector& P1 = Direction == 0 ? G(K + 1, L) : G(L, K + 1);
                 const TMVector& P2 = Direction == 0 ? G(K + 2, L) : G(L, K + 2);
                 const TMVector A = VectorFromTo(P0, P1), B = VectorFromTo(P1, P2);
+                if (PlainlyStraight(A, B)) continue;
                 const double LA = VectorLength(A), LB = VectorLength(B);
                 if (!(LA > Tiny) || !(LB > Tiny) || VectorDot(A, B) >= ScreenTurnCosine * LA * LB) continue;
                 const TMVector Forward = VectorFromTo(P0, P2);

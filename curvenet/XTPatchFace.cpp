@@ -119,6 +119,8 @@ void TXTPatchFace::ReleaseSectorGrids() {
     if (FSectorGrids.empty()) return;
     if (FNPatch == nullptr) Polygons();
     GiveBackGrids(FSectorGrids);
+    // Nor does the patch need its sides' copies for fast sampling until it is sampled again.
+    if (FNPatch != nullptr) FNPatch->ReleaseSnapshots();
 }
 
 bool TXTPatchFace::IsExterior() const {

@@ -217,7 +217,7 @@ void TXTSurface::Assign(TXTSurface& Other) {
     FBuilt.clear();
     FCrossings.reset();
     FTangentVertices.reset();
-    FFoundAt.clear();
+    ForgetWhereFound();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Assign(*Other.FManifold);
@@ -230,7 +230,7 @@ void TXTSurface::Clear() {
     FBuilt.clear();
     FCrossings.reset();
     FTangentVertices.reset();
-    FFoundAt.clear();
+    ForgetWhereFound();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Clear();
@@ -238,6 +238,7 @@ void TXTSurface::Clear() {
 }
 
 void TXTSurface::Generate() {
+    FFinderRan = false;
     WriteConsole("[" + TimeText() + "] Begin Generating Surface: " + GetName());
     ClearInfoMessages();
     RegenerateCurves();
@@ -318,16 +319,18 @@ void TXTSurface::Generate() {
         // whose loops are not all forced (the one loop left open on a disc, a short loop through
         // every vertex of a small closed network, a loop touching a face found before) other lengths
         // close other loops.
-        if (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound()) {
+        // Nor is it needed where the finder, run on the network as it now stands, would repeat step
+        // by step the run that last found the faces (FinderWouldRepeat, which says why: the same
+        // numbering, the same loops round the vertices, and lengths so near those read then that
+        // none of the run's comparisons turns). It would find the faces that run found, which are
+        // the faces kept: taken from that run, or found the same by it. Only a nudge passes: two
+        // values the run compares can lie a ten-thousandth of an edge apart.
+        if (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound() && !FinderWouldRepeat(*Fresh, FFinderWitness)) {
             // Which loop a build from scratch leaves open is the finder's to say on the network as it
             // now stands: where it says otherwise than the faces kept, they go, and the surface is
             // the one the saved file reopens to.
             Pieces = CurvePieces(*Fresh);
-            FinderFailed = FindFaces(*Fresh, true);
-            if (FinderFailed)
-                FFoundAt.clear();
-            else
-                NoteWhereFound(*Fresh);
+            FinderFailed = FindFacesNoted(*Fresh);
             if (FinderFailed || !SameFaces(*FManifold, *Fresh)) {
                 FManifold = std::move(Fresh);
                 FacesKept = FFacesKept = false;
@@ -341,13 +344,7 @@ void TXTSurface::Generate() {
         Fresh.reset();
     }
     if (!FacesKept && !Found) Pieces = CurvePieces(*FManifold);
-    if (!FacesKept && !Found) {
-        FinderFailed = FindFaces(*FManifold, true);
-        if (FinderFailed)
-            FFoundAt.clear();
-        else
-            NoteWhereFound(*FManifold);
-    }
+    if (!FacesKept && !Found) FinderFailed = FindFacesNoted(*FManifold);
     if (!FacesKept && FinderFailed) {
         TInfoMessage M;
         M.Text = "Quillmoor Failed";
@@ -378,6 +375,21 @@ bool TXTSurface::VerticesWhereFound() const {
         if (!(P.X == Q.X && P.Y == Q.Y && P.Z == Q.Z)) return false;
     }
     return true;
+}
+
+void TXTSurface::ForgetWhereFound() {
+    FFoundAt.clear();
+    FFinderWitness = TFinderWitness();
+}
+
+bool TXTSurface::FindFacesNoted(TManifold& Network) {
+    FFinderRan = true;
+    const bool Failed = FindFaces(Network, true, &FFinderWitness);
+    if (Failed)
+        ForgetWhereFound();
+    else
+        NoteWhereFound(Network);
+    return Failed;
 }
 
 void TXTSurface::NoteWhereFound(TManifold& Network) {
@@ -1171,8 +1183,9 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
     FPatchesBuilt = 0;
     // A subdivision patch re-parameterises its sides' splines and ribbons in place, sides its
     // neighbours share: every face's inputs are read before any patch is built.
-    // Face I's from InputsAt[I] to InputsAt[I + 1], in one list sized once: every face's are read
-    // at every update.
+    // Face I's in Read[I], each sized once: every face's are read at every update. A face built
+    // anew keeps its list as read (moved, not copied: the network's inputs are held once, not twice
+    // over, at the end of a build from scratch).
     // A face whose inputs are, to the last bit, those of the last generation is judged as it was
     // then (kept, against the inputs it was built from): they are not read.
     std::vector<char> AsBefore(static_cast<std::size_t>(Faces.Count()));
@@ -1181,15 +1194,13 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
             const auto It = FBuilt.find(Faces.Face(I));
             AsBefore[static_cast<std::size_t>(I)] = It != FBuilt.end() && !It->second.Inputs.empty() && FaceAsBefore(I);
         }
-    std::vector<std::size_t> InputsAt(static_cast<std::size_t>(Faces.Count()) + 1);
+    std::vector<std::vector<double>> Read(static_cast<std::size_t>(Faces.Count()));
     for (int I = 0; I < Faces.Count(); ++I)
-        InputsAt[static_cast<std::size_t>(I) + 1] =
-            InputsAt[static_cast<std::size_t>(I)] +
-            (PatchFaceOf(Faces.Face(I)) != nullptr && !AsBefore[static_cast<std::size_t>(I)] ? PatchInputSize(*Faces.Face(I)) : 0);
-    std::vector<double> AllInputs;
-    AllInputs.reserve(InputsAt.back());
-    for (int I = 0; I < Faces.Count(); ++I)
-        if (PatchFaceOf(Faces.Face(I)) != nullptr && !AsBefore[static_cast<std::size_t>(I)]) AppendPatchInputs(AllInputs, *Faces.Face(I));
+        if (PatchFaceOf(Faces.Face(I)) != nullptr && !AsBefore[static_cast<std::size_t>(I)]) {
+            std::vector<double>& Inputs = Read[static_cast<std::size_t>(I)];
+            Inputs.reserve(PatchInputSize(*Faces.Face(I)));
+            AppendPatchInputs(Inputs, *Faces.Face(I));
+        }
     // Made when the first face is built: a pass that keeps every patch reads no edge. The faces
     // kept keep it too, told of the edges this pass reshaped; it is made anew with new faces.
     if (!FacesKept) FCrossings.reset();
@@ -1206,10 +1217,9 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
             FBuilt.erase(Face);
             continue;
         }
-        const double* Inputs = AllInputs.data() + InputsAt[static_cast<std::size_t>(I)];
-        const std::size_t InputCount = InputsAt[static_cast<std::size_t>(I) + 1] - InputsAt[static_cast<std::size_t>(I)];
+        std::vector<double>& Inputs = Read[static_cast<std::size_t>(I)];
         TBuiltPatch& Built = FBuilt[Face];
-        if (!Built.Inputs.empty() && (AsBefore[static_cast<std::size_t>(I)] || SameInputs(Built.Inputs, Inputs, InputCount))) {
+        if (!Built.Inputs.empty() && (AsBefore[static_cast<std::size_t>(I)] || SameInputs(Built.Inputs, Inputs.data(), Inputs.size()))) {
             for (const TInfoMessage& M : Built.Messages) Report(M);
             // It reads its sides through the fins, whose splines and ribbons are new.
             if (auto* P = dynamic_cast<TXTPatchFace*>(Face); P != nullptr && P->SubdivisionPatch() != nullptr)
@@ -1237,7 +1247,7 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
         if (!Failed && !RefuseFoldedFace(*F, Routine) && Built.Messages.empty())
             ReportUnpatchedPiece(*F, Options(), Routine);
         ++FPatchesBuilt;
-        Built.Inputs.assign(Inputs, Inputs + InputCount);
+        Built.Inputs = std::move(Inputs);
     }
     FBuiltExterior.clear();
     for (int I = 0; I < Faces.Count(); ++I) FBuiltExterior.push_back(Faces.Face(I)->IsExterior());

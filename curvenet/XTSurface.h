@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "curvenet/FaceFinder.h"
 #include "curvenet/XTNode.h"
 #include "curvenet/XTPoints.h"
 #include "curvenet/XTSurfaceOptions.h"
@@ -197,6 +198,8 @@ public:
     void CutParameters(std::vector<double>& Parameters, TXTCurve& C, int SpanIndex);
     // How many faces built their patch in the last generation; the others kept theirs.
     int PatchesBuilt() const { return FPatchesBuilt; }
+    // Whether the last generation ran the face finder.
+    bool FinderRan() const { return FFinderRan; }
 
 protected:
     // The face factory of the manifold: every face is a patch complex, which splits itself when its
@@ -318,9 +321,15 @@ private:
     // Where the vertices stood when the face finder last found the faces the manifold holds (those
     // kept since stand for the same loops); empty when it is not known.
     std::vector<TMVector> FFoundAt;
+    // What the finder read of the network then (FinderWouldRepeat).
+    TFinderWitness FFinderWitness;
+    bool FFinderRan = false;
     // Whether the vertices of the manifold stand where they stood then, to the last bit.
     bool VerticesWhereFound() const;
     void NoteWhereFound(TManifold& Network);
+    void ForgetWhereFound();
+    // FindFaces on Network, its witness kept, and where the vertices stood noted; forgotten when it fails.
+    bool FindFacesNoted(TManifold& Network);
     // What the tangents found at each vertex, kept with the faces, with the outline marks of the
     // faces then; and the vertices a kept generation moved or reshaped an edge at, the curves
     // whose inputs changed.

@@ -135,7 +135,98 @@ template <int K, typename R>
     }
 }
 
+// UnitSpanBasis<K>'s steps p = From .. To on V, S = 1 - T. Its recursion runs alike at every offset:
+// after the steps up to p = J of order K, V[K - J + 1 .. K] holds the very bits the steps of order J
+// give in V[1 .. J].
+template <int K, int From, int To, typename R>
+[[gnu::always_inline]] inline void UnitSpanSteps(const R& T, const R& S, R* V) {
+#pragma GCC unroll 8
+    for (int p = From; p <= To; ++p) {
+        V[K - p + 1] = S * V[K - p + 2];
+#pragma GCC unroll 8
+        for (int i = K - p + 2; i < K; ++i) V[i] = T * V[i] + S * V[i + 1];
+        V[K] = T * V[K];
+    }
+}
+
+// PointsOnUnitSpan's sum of a pair's points: K points P weighted by V[1 .. K], each point of zero
+// weight left out of each lane's sum where Every is false.
+template <int K>
+[[gnu::always_inline]] inline void SumPair(const TMVector* P, const TDoublePair* V, bool Every, TMVector& Out0, TMVector& Out1) {
+    TDoublePair X = {0.0, 0.0}, Y = {0.0, 0.0}, Z = {0.0, 0.0};
+    if (Every) {
+#pragma GCC unroll 8
+        for (int k = 1; k <= K; ++k) {
+            X += V[k] * P[k - 1].X;
+            Y += V[k] * P[k - 1].Y;
+            Z += V[k] * P[k - 1].Z;
+        }
+    } else {
+#pragma GCC unroll 8
+        for (int k = 1; k <= K; ++k) {
+            const TDoublePair b = V[k];
+            const auto Weighted = b > 0.0;
+            X = Weighted ? X + b * P[k - 1].X : X;
+            Y = Weighted ? Y + b * P[k - 1].Y : Y;
+            Z = Weighted ? Z + b * P[k - 1].Z : Z;
+        }
+    }
+    Out0 = {X[0], Y[0], Z[0]};
+    Out1 = {X[1], Y[1], Z[1]};
+}
+
 }  // namespace
+
+template <int KA, int KB>
+void TCurveSnapshot::PointsOnUnitSpans(TCurveSnapshot& A, TCurveSnapshot& B, const double* T, std::size_t Count, TMVector* OutA,
+                                       TMVector* OutB) {
+    // PointsOnUnitSpan of A and of B, pair by pair: B's basis steps up to KA give A's basis, shifted.
+    static_assert(KA < KB && KB <= 6, "the lower order first");
+    constexpr double Clear = 1e-40;
+    std::size_t i = 0;
+    for (; i + 1 < Count; i += 2) {
+        const double t0 = T[i], t1 = T[i + 1];
+        if (!(t0 >= 0.0 && t0 < 1.0 && t1 >= 0.0 && t1 < 1.0)) {
+            OutA[i] = A.Point(t0);
+            OutA[i + 1] = A.Point(t1);
+            OutB[i] = B.Point(t0);
+            OutB[i + 1] = B.Point(t1);
+            continue;
+        }
+        const TDoublePair Tp{t0, t1};
+        const TDoublePair S = 1.0 - Tp;
+        TDoublePair V[KB + 2];
+        for (int k = 1; k <= KB + 1; ++k) V[k] = TDoublePair{};
+        V[KB] = TDoublePair{} + 1.0;
+        const bool Every = t0 > Clear && t1 > Clear;
+        UnitSpanSteps<KB, 2, KA>(Tp, S, V);
+        SumPair<KA>(A.FPoints.data(), V + (KB - KA), Every, OutA[i], OutA[i + 1]);
+        UnitSpanSteps<KB, KA + 1, KB>(Tp, S, V);
+        SumPair<KB>(B.FPoints.data(), V, Every, OutB[i], OutB[i + 1]);
+    }
+    for (; i < Count; ++i) {
+        OutA[i] = A.Point(T[i]);
+        OutB[i] = B.Point(T[i]);
+    }
+}
+
+void TCurveSnapshot::PointsOfBoth(TCurveSnapshot& A, TCurveSnapshot& B, const double* T, std::size_t Count, TMVector* OutA,
+                                  TMVector* OutB) {
+    if (A.FUnitSpan && B.FUnitSpan) {
+        const int Orders = 10 * A.FOrder + B.FOrder;
+        switch (Orders) {
+            case 34: return PointsOnUnitSpans<3, 4>(A, B, T, Count, OutA, OutB);
+            case 35: return PointsOnUnitSpans<3, 5>(A, B, T, Count, OutA, OutB);
+            case 36: return PointsOnUnitSpans<3, 6>(A, B, T, Count, OutA, OutB);
+            case 45: return PointsOnUnitSpans<4, 5>(A, B, T, Count, OutA, OutB);
+            case 46: return PointsOnUnitSpans<4, 6>(A, B, T, Count, OutA, OutB);
+            case 56: return PointsOnUnitSpans<5, 6>(A, B, T, Count, OutA, OutB);
+            default: break;
+        }
+    }
+    A.Points(T, Count, OutA);
+    B.Points(T, Count, OutB);
+}
 
 void TCurveSnapshot::Points(const double* T, std::size_t Count, TMVector* Out) {
     if (FUnitSpan) switch (FOrder) {

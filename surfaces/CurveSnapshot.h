@@ -23,6 +23,11 @@ public:
     // Point at each of Count parameters into Out: the same bits, without a call per parameter on the
     // sides of a patch (one span on [0, 1]).
     void Points(const double* T, std::size_t Count, TMVector* Out);
+    // A.Points into OutA and B.Points into OutB at the same parameters, the same bits. Where both are
+    // one span on [0, 1] and A's order is the lower (a patch side and its cross derivative), the
+    // basis of A's order is the one B's takes on its way: it is worked out once for both.
+    static void PointsOfBoth(TCurveSnapshot& A, TCurveSnapshot& B, const double* T, std::size_t Count, TMVector* OutA,
+                             TMVector* OutB);
 
 private:
     template <bool Exact>
@@ -33,6 +38,9 @@ private:
     TMVector PointOnUnitSpan(double T);
     template <int K>
     void PointsOnUnitSpan(const double* T, std::size_t Count, TMVector* Out);
+    template <int KA, int KB>
+    static void PointsOnUnitSpans(TCurveSnapshot& A, TCurveSnapshot& B, const double* T, std::size_t Count, TMVector* OutA,
+                                  TMVector* OutB);
     // Adds V[i] times point i - 1 to Result for i = First .. Last where V[i] > 0.
     void AddWeightedPoints(const double* V, int First, int Last, TMVector& Result) const;
     void TakeReciprocals();

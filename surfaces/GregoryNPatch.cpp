@@ -91,14 +91,16 @@ void TGregoryNPatchEdge::MeasureLength() {
     FLength = 0;
     TBSpline* W = WorkingCurve();
     if (W == nullptr || W->Count() < 2) return;
-    // Along the curve, not across its ends: a side that bows out is as long as it runs.
+    // Along the curve, not across its ends: a side that bows out is as long as it runs. The points
+    // in one batch from the side's copy of its curve, which the sampling takes next anyway: the
+    // very points the curve gives.
     constexpr int Steps = 32;
-    TMVector Last = W->EvaluatePoint(W->MinT());
-    for (int i = 1; i <= Steps; ++i) {
-        const TMVector P = W->EvaluatePoint(W->MinT() + (W->MaxT() - W->MinT()) * i / Steps);
-        FLength += VectorDistance(Last, P);
-        Last = P;
-    }
+    double T[Steps + 1];
+    TMVector P[Steps + 1];
+    T[0] = W->MinT();
+    for (int i = 1; i <= Steps; ++i) T[i] = W->MinT() + (W->MaxT() - W->MinT()) * i / Steps;
+    WorkingPoints(T, Steps + 1, P);
+    for (int i = 1; i <= Steps; ++i) FLength += VectorDistance(P[i - 1], P[i]);
 }
 
 double TGregoryNPatchEdge::Reach(double u) const { return FadedReach(FFade, u); }
@@ -149,6 +151,10 @@ namespace {
 // per side the distinct parameters at which the sector reads it. The patches' sides run on [0, 1]:
 // the corners at either end of a side read it at one parameter (OwnReadAt).
 struct TGregorySector {
+    // Where a term finds its corner and its two readings: as Scale times their indices, Scale 32 for
+    // the corner (of 256 bytes in lanes) and 4 for a reading (32 bytes), so that the four-lane blend
+    // reaches each by an address scaled by 8, without a shift of its own.
+    static constexpr std::uint32_t CornerScale = 32, ReadingScale = 4;
     struct TTerm {
         std::uint32_t Edge;
         std::uint32_t Own;   // the side's reading at OwnReadAt, in the sector's reads
@@ -218,8 +224,9 @@ std::unique_ptr<TGregorySector> PlanSector(std::size_t N, std::size_t Count, con
         Plan->Reads += Plan->At[e].size();
     }
     for (TGregorySector::TTerm& T : Plan->Terms) {
-        T.Own += static_cast<std::uint32_t>(Plan->Start[T.Edge]);
-        T.Next += static_cast<std::uint32_t>(Plan->Start[(T.Edge + 1) % N]);
+        T.Own = (T.Own + static_cast<std::uint32_t>(Plan->Start[T.Edge])) * TGregorySector::ReadingScale;
+        T.Next = (T.Next + static_cast<std::uint32_t>(Plan->Start[(T.Edge + 1) % N])) * TGregorySector::ReadingScale;
+        T.Edge *= TGregorySector::CornerScale;
     }
     return Plan;
 }
@@ -241,30 +248,40 @@ bool WideBlendRuns() {
     return Runs;
 }
 
-// A corner as CornerBlend reads it, in lanes.
+// A corner as CornerBlend reads it, in lanes: 256 bytes, so that a term finds its corner by a shift.
 struct alignas(32) TWideCorner {
     TWide Point, NextStartTangent, EndTangent, NextTwist, Twist, Miss;
     double Fade, NextFade;
+    double Unused[6];
 };
+static_assert(sizeof(TWideCorner) == 256);
 
 // WideBlend's loop over the points; without Fades every ribbon of the patch reaches straight in, and
-// FadedReach, which would give u and v themselves, is left out.
+// FadedReach, which would give u and v themselves, is left out. XOwn holds each reading's cross
+// derivative less the start tangent of the next side at the corner where that side ends (what a
+// term reads it as its own side for), XNext less the end tangent of the side before it at the
+// corner where it starts (as the next side): the same differences every term would take again.
 template <bool Fades>
 [[gnu::target("avx2,no-fma")]] void WideBlendPoints(const TGregorySector& Sector, std::size_t Count, const TWideCorner* Corners,
-                                                     const TLanes* P, const TLanes* X, TMVector* Grid) {
+                                                     const TLanes* P, const TLanes* XOwn, const TLanes* XNext, TMVector* Grid) {
     const TGregorySector::TTerm* Terms = Sector.Terms.data();
+    // The term's scaled places as addresses: 8 bytes a unit.
+    const auto At = [](const auto* Base, std::uint32_t Place) -> const auto& {
+        return *reinterpret_cast<decltype(Base)>(reinterpret_cast<const char*>(Base) + std::size_t(Place) * 8);
+    };
+    static_assert(sizeof(TWideCorner) == 8 * TGregorySector::CornerScale && sizeof(TLanes) == 8 * TGregorySector::ReadingScale);
     for (std::size_t p = 0; p < Count; ++p) {
         const double Total = Sector.Total[p];
         if (!(Total > 0) || !(Total < HugeValue)) continue;
         TWide Sum{0, 0, 0, 0};
         for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
             const TGregorySector::TTerm& T = Terms[t];
-            const TWideCorner& C = Corners[T.Edge];
+            const TWideCorner& C = At(Corners, T.Edge);
             const double U = Fades ? FadedReach(C.Fade, T.u) : T.u, V = Fades ? FadedReach(C.NextFade, T.v) : T.v;
             // CornerBlend's steps.
-            TWide R = (P[T.Own].V + P[T.Next].V) - C.Point;
-            R = R + (X[T.Own].V - C.NextStartTangent) * U;
-            R = R + (X[T.Next].V - C.EndTangent) * V;
+            TWide R = (At(P, T.Own).V + At(P, T.Next).V) - C.Point;
+            R = R + At(XOwn, T.Own).V * U;
+            R = R + At(XNext, T.Next).V * V;
             R = R - (C.NextTwist * T.a + C.Twist * T.b) * (U * V);
             R = R - C.Miss * T.a;
             Sum = Sum + R * T.w;
@@ -281,7 +298,7 @@ template <bool Fades>
                                                const TGregoryNPatchEdge::TCorner* Corners, std::size_t N,
                                                const TMVector* Points, const TMVector* Crosses, TMVector* Grid) {
     static std::vector<TWideCorner> Wide;
-    static std::vector<TLanes> WidePoints, WideCrosses;
+    static std::vector<TLanes> WidePoints, OwnCrosses, NextCrosses;
     Wide.resize(N);
     bool Fades = false;
     for (std::size_t e = 0; e < N; ++e) {
@@ -298,15 +315,23 @@ template <bool Fades>
         Fades = Fades || C.Fade != 0 || C.NextFade != 0;
     }
     WidePoints.resize(Sector.Reads);
-    WideCrosses.resize(Sector.Reads);
-    for (std::size_t i = 0; i < Sector.Reads; ++i) {
-        WidePoints[i].V = TWide{Points[i].X, Points[i].Y, Points[i].Z, 0};
-        WideCrosses[i].V = TWide{Crosses[i].X, Crosses[i].Y, Crosses[i].Z, 0};
+    OwnCrosses.resize(Sector.Reads);
+    NextCrosses.resize(Sector.Reads);
+    for (std::size_t e = 0; e < N; ++e) {
+        // Side e's readings: its own at corner e, the next side's at corner e - 1.
+        const TWideCorner& Own = Wide[e];
+        const TWideCorner& Before = Wide[(e + N - 1) % N];
+        for (std::size_t i = Sector.Start[e], End = i + Sector.At[e].size(); i < End; ++i) {
+            WidePoints[i].V = TWide{Points[i].X, Points[i].Y, Points[i].Z, 0};
+            const TWide X{Crosses[i].X, Crosses[i].Y, Crosses[i].Z, 0};
+            OwnCrosses[i].V = X - Own.NextStartTangent;
+            NextCrosses[i].V = X - Before.EndTangent;
+        }
     }
     if (Fades)
-        WideBlendPoints<true>(Sector, Count, Wide.data(), WidePoints.data(), WideCrosses.data(), Grid);
+        WideBlendPoints<true>(Sector, Count, Wide.data(), WidePoints.data(), OwnCrosses.data(), NextCrosses.data(), Grid);
     else
-        WideBlendPoints<false>(Sector, Count, Wide.data(), WidePoints.data(), WideCrosses.data(), Grid);
+        WideBlendPoints<false>(Sector, Count, Wide.data(), WidePoints.data(), OwnCrosses.data(), NextCrosses.data(), Grid);
 }
 #endif
 
@@ -367,8 +392,9 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
         TMVector Sum{0, 0, 0};
         for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
             const TGregorySector::TTerm& T = Sector.Terms[t];
-            const std::uint32_t Own = T.Own, Next = T.Next;
-            Sum = VectorAdd(Sum, VectorScale(CornerBlend(Corners[T.Edge], T.u, T.v, T.a, T.b, Points[Own], Crosses[Own], Points[Next],
+            const std::uint32_t Own = T.Own / TGregorySector::ReadingScale, Next = T.Next / TGregorySector::ReadingScale;
+            Sum = VectorAdd(Sum, VectorScale(CornerBlend(Corners[T.Edge / TGregorySector::CornerScale], T.u, T.v, T.a, T.b, Points[Own],
+                                                         Crosses[Own], Points[Next],
                                                          Crosses[Next]),
                                              T.w));
         }

@@ -333,6 +333,12 @@ void TNPatchEdge::DropSnapshots() {
     if (FSamples != nullptr) FSamples->Reset();
 }
 
+void TNPatchEdge::ReleaseSnapshots() {
+    DropSnapshots();
+    FWorkingSnapshot = TCurveSnapshot();
+    FCrossSnapshot = TCurveSnapshot();
+}
+
 void TNPatchEdge::TakeSnapshots() {
     FSnapshotsTaken = true;
     if (FWorking == nullptr || FCrossDerivative == nullptr) return;
@@ -484,8 +490,10 @@ void TNPatchEdge::SnapshotPoints(const double* T, std::size_t Count, TMVector* P
     for (std::size_t From = 0; From < Count; From += Run) {
         const std::size_t n = std::min(Run, Count - From);
         for (std::size_t i = 0; i < n; ++i) Held[i] = Hold ? std::clamp(T[From + i], Min, Max) : T[From + i];
-        FWorkingSnapshot.Points(Held, n, Points + From);
-        if (Crosses != nullptr) FCrossSnapshot.Points(Held, n, Crosses + From);
+        if (Crosses != nullptr)
+            TCurveSnapshot::PointsOfBoth(FWorkingSnapshot, FCrossSnapshot, Held, n, Points + From, Crosses + From);
+        else
+            FWorkingSnapshot.Points(Held, n, Points + From);
     }
 }
 
@@ -745,6 +753,10 @@ void TNPatch::GenerateCrossDerivatives() {
             if (C != nullptr && C->Count() > 0) C->NormaliseKnots();
     }
     for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->GenerateCrossDerivative();
+}
+
+void TNPatch::ReleaseSnapshots() {
+    for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->ReleaseSnapshots();
 }
 
 void TNPatch::DrawBoundary(IGraphics& G) const {

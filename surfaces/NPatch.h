@@ -155,6 +155,9 @@ public:
     // from the snapshots are kept by the parameter's bits, Slots of them at most (a power of two): the
     // sector grids read each side at a few hundred parameters many times over. Off gives the room back.
     void KeepSideSamples(bool On, std::size_t Slots = 0);
+    // The snapshots dropped with their room: a patch sampled once and kept for later gives back what
+    // its sides took for fast sampling; the next evaluation takes them again, and gives the same points.
+    void ReleaseSnapshots();
     // Position and derivatives of the working curve and of the cross-derivative curve at T.
     void DerivativesAt(double T, TCurveDerivatives& Point, TCurveDerivatives& Cross);
 
@@ -293,6 +296,8 @@ public:
     std::vector<TBSpline*> CurvesToJoin() const;
     // The working and cross-tangent copies get knots on [0, 1], then every edge's cross derivative.
     void GenerateCrossDerivatives();
+    // Every edge's ReleaseSnapshots.
+    void ReleaseSnapshots();
 
     TNPatchEdge* FirstEdge() const { return FEdges.First(); }
     TNPatchVertices& Vertices() { return FVertices; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -197,4 +199,106 @@ TEST(FindFaces, TooFewEdgesEndWithoutFacesAndValidationNamesTheGaps) {
         "TQuillmoor.ValidateManifold - Fin2 of Edge 0 has no face"};
     ASSERT_EQ(Console.size(), 2 * Expected.size() - 1);
     for (std::size_t I = 0; I < Expected.size(); ++I) EXPECT_EQ(Console[I], Expected[I]);
+}
+
+namespace {
+
+// Each face as the finder left it: exterior or not, then its fins as their edges' numbers, negative
+// for a second fin.
+std::vector<std::vector<int>> FaceNumbers(TManifold& M) {
+    std::vector<std::vector<int>> Faces;
+    for (int I = 0; I < M.Faces().Count(); ++I) {
+        const TFace* F = M.Faces().Face(I);
+        Faces.push_back({F->IsExterior() ? 1 : 0});
+        for (const TFin* Fin : F->Fins())
+            Faces.back().push_back((Fin == Fin->GetEdge()->Fin1() ? 1 : -1) * (Fin->GetEdge()->Index() + 1));
+    }
+    return Faces;
+}
+
+// A tube of Rings rings of Around vertices each, jittered, with edges round the rings and along the
+// tube, and a diagonal across some cells: which loops are shortest hangs on the lengths.
+struct TTubeGraph {
+    std::vector<TMVector> Points;
+    std::vector<std::pair<int, int>> Edges;
+};
+
+// Closed, the rings run round a torus, the last joined to the first: few rings of few points, whose
+// short loops round the tube or along it vie with the cells.
+TTubeGraph TubeGraph(std::mt19937& Random, bool Closed) {
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const int Rings = std::uniform_int_distribution<int>(Closed ? 3 : 2, Closed ? 4 : 5)(Random);
+    const int Around = std::uniform_int_distribution<int>(3, Closed ? 4 : 8)(Random);
+    const double Pitch = Uniform(0.3, 3), Major = Uniform(1.5, 4);
+    TTubeGraph G;
+    for (int R = 0; R < Rings; ++R)
+        for (int A = 0; A < Around; ++A) {
+            const double Angle = 2 * std::numbers::pi * (A + Uniform(-0.2, 0.2)) / Around, Radius = Uniform(0.8, 1.2);
+            const double Along = R + Uniform(-0.2, 0.2);
+            if (!Closed) {
+                G.Points.push_back({Radius * std::cos(Angle), Radius * std::sin(Angle), Pitch * Along});
+                continue;
+            }
+            const double Turn = 2 * std::numbers::pi * Along / Rings, Out = Major + Radius * std::cos(Angle);
+            G.Points.push_back({Out * std::cos(Turn), Out * std::sin(Turn), Radius * std::sin(Angle)});
+        }
+    for (int R = 0; R < Rings; ++R)
+        for (int A = 0; A < Around; ++A) {
+            const int Here = R * Around + A, Next = R * Around + (A + 1) % Around;
+            G.Edges.push_back({Here, Next});
+            if (R + 1 < Rings || Closed) {
+                const int Up = (R + 1) % Rings * Around;
+                G.Edges.push_back({Here, Up + A});
+                if (Uniform(0, 1) < 0.3) G.Edges.push_back({Here, Up + (A + 1) % Around});
+            }
+        }
+    return G;
+}
+
+}  // namespace
+
+// Tubes of the test's own making, each point then moved a little or a lot (from nothing to more than
+// an edge), one at a time: wherever the witness of the finder's run on the tube says a run on the
+// moved tube would repeat it, the finder run there finds the very faces it found, in the same order,
+// from the same fins. Points moved by nothing or a hair are said to repeat on most tubes; moves of
+// an edge's length change the faces of some, and those are never said to repeat.
+TEST(FindFaces, AWitnessSaysARunRepeatsOnlyWhereItFindsTheSameFaces) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(107);
+    const double Moves[] = {0, 1e-12, 1e-9, 1e-6, 1e-3, 0.05, 0.3, 1.2, 3, 8};
+    int Repeated[std::size(Moves)] = {}, Tried[std::size(Moves)] = {}, Changed = 0;
+    for (int Case = 0; Case < (Long ? 200 : 12); ++Case) {
+        const TTubeGraph G = TubeGraph(Random, Case % 2 == 1);
+        TManifold A;
+        BuildGraph(A, G.Points, G.Edges);
+        TFinderWitness Witness;
+        if (FindFaces(A, true, &Witness)) continue;
+        const std::vector<std::vector<int>> Found = FaceNumbers(A);
+        for (std::size_t K = 0; K < std::size(Moves); ++K) {
+            const int Moved = std::uniform_int_distribution<int>(0, int(G.Points.size()) - 1)(Random);
+            TMVector Step{std::normal_distribution<double>()(Random), std::normal_distribution<double>()(Random),
+                          std::normal_distribution<double>()(Random)};
+            Step = VectorScale(Step, Moves[K] / std::max(VectorLength(Step), 1e-9));
+            std::vector<TMVector> P = G.Points;
+            P[std::size_t(Moved)] = VectorAdd(P[std::size_t(Moved)], Step);
+            TManifold B;
+            BuildGraph(B, P, G.Edges);
+            const bool Repeats = FinderWouldRepeat(B, Witness);
+            const std::string Where = "case " + std::to_string(Case) + ", point " + std::to_string(Moved) + " moved " + std::to_string(Moves[K]);
+            bool Failed = false;
+            try {
+                Failed = FindFaces(B, true);
+            } catch (const EGeometryError&) {
+                Failed = true;
+            }
+            const bool Same = !Failed && FaceNumbers(B) == Found;
+            Changed += !Same;
+            if (Repeats) EXPECT_TRUE(Same) << Where;
+            ++Tried[K];
+            Repeated[K] += Repeats;
+        }
+    }
+    EXPECT_GT(Repeated[0], Tried[0] / 2);
+    EXPECT_GT(Repeated[2], Tried[2] / 2);
+    EXPECT_GT(Changed, 0);
 }

@@ -657,6 +657,49 @@ TEST(XTSurfaceRegeneration, MovesOnClosedRingsGiveTheSurfaceOfABuildFromScratch)
     }
 }
 
+// A closed tube of five rings of eight points, uneven ovals bent along, and a curve along it through
+// every ring's point (a vertex reference on each ring): its faces are the finder's to say. A crossing
+// nudged by a hair keeps the faces without the finder, which would only have found them again; one
+// moved a fifth of the rings' spacing is looked at by the finder anew. Either way the surface is the
+// one built from scratch, under the default scheme and the N-sided Gregory one.
+TEST(XTSurfaceRegeneration, ANudgedCrossingOfAClosedTubeKeepsItsFacesWithoutTheFinder) {
+    for (const int Type : {-1, int(sptGregoryNPatch)}) {
+        TNetwork N;
+        constexpr int Rings = 5, Around = 8;
+        const auto On = [](int Point, double Ring) {
+            const double A = 2 * std::numbers::pi * Point / Around;
+            // Uneven, so that no two lengths the finder compares come out equal: a tie, which the
+            // finder breaks by the numbering, a nudge could break the other way.
+            const double Uneven = 0.07 * std::sin(3.1 * Point + 1.7 * Ring);
+            return TMVector{(2 + 0.3 * Ring + Uneven) * std::cos(A), 1.4 * std::sin(A) + 0.1 * Ring * Ring, 1.7 * Ring + 0.2 * std::sin(A + Ring)};
+        };
+        std::vector<TXTCurve*> Ring;
+        for (int K = 0; K < Rings; ++K) {
+            std::vector<TMVector> P;
+            for (int I = 0; I <= Around; ++I) P.push_back(On(I % Around, K));
+            Ring.push_back(N.Curve("R" + std::to_string(K), P));
+            Ring.back()->Regenerate();
+        }
+        for (int I = 0; I < Around; ++I) {
+            std::vector<TMVector> P;
+            for (int K = 0; K < Rings; ++K) P.push_back(On(I, K));
+            TXTCurve* C = N.Curve("A" + std::to_string(I), P);
+            for (int K = 0; K < Rings; ++K) RepeatVertex(*C, K, *Ring[std::size_t(K)], I);
+        }
+        SetPatchType(N, Type);
+        N.Generate();
+        ASSERT_TRUE(N.Surface->Generated()) << Type;
+        TXTPoint* Crossing = Ring[2]->PointAt(3);
+        const TMVector Home = Crossing->GetPosition();
+        for (const auto& [Lift, Finds] : {std::pair{1e-7, false}, std::pair{0.35, true}}) {
+            Crossing->SetPosition({Home.X, Home.Y, Home.Z + Lift});
+            N.Generate();
+            EXPECT_EQ(N.Surface->FinderRan(), Finds) << Type << ", lift " << Lift;
+            EXPECT_EQ(test::DifferenceFromScratch(*N.Surface, N, 1e-12 * 10), "") << Type << ", lift " << Lift;
+        }
+    }
+}
+
 TEST(XTSurfaceRegeneration, CurveNamesThatFindNoNodeAreDroppedAndNamedOnTheConsole) {
     TNetwork N;
     Triangle(N);
