@@ -14,6 +14,7 @@
 #include "foundation/Console.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
+#include "foundation/GeomBox.h"
 #include "foundation/PolylineOps.h"
 #include "foundation/TextFile.h"
 #include "foundation/VkMathsIntersect.h"
@@ -303,6 +304,13 @@ std::unique_ptr<TPolyline> TGeoCustomPLine::IntersectPlane(const TMPlane& Plane)
 
 void TGeoCustomPLine::DrawSimplified(IGraphics& View) {
     if (GetCurve() != nullptr) GetCurve()->DrawControlPolygon(View);
+}
+
+bool TGeoCustomPLine::HasNothingToShow() {
+    if (TGeoDraggableCurve::HasNothingToShow()) return true;
+    const TPolyline* Curve = GetCurve();
+    return Curve != nullptr && Curve->Count() > 0 &&
+           BoxIsOnePlaceAsWritten(Curve->Extents(), dynamic_cast<const TBSpline*>(Curve) != nullptr ? 6 : 3);
 }
 
 void TGeoCustomPLine::SaveToText(TTextWriter& Out) {

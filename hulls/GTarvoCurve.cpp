@@ -14,6 +14,7 @@
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
 #include "foundation/Errors.h"
+#include "foundation/GeomBox.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/PolylineOps.h"
@@ -389,6 +390,11 @@ void TGeoTarvoCurve::FillCoordinate(int Axis, double Value) {
 TDataObject TGeoTarvoCurve::GetDataObject() { return TDataObject::Of(FCurve.get()); }
 
 TMBox TGeoTarvoCurve::CalculateExtents() { return FCurve->Extents(); }
+
+bool TGeoTarvoCurve::HasNothingToShow() {
+    // The points are written with six decimals.
+    return TGeoDraggableCurve::HasNothingToShow() || BoxIsOnePlaceAsWritten(FCurve->Extents(), 6);
+}
 
 void TGeoTarvoCurve::Recalculate() {
     // A curve as read stays as written until it is first evaluated (drawn, or asked for by what rests

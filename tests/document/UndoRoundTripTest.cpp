@@ -1639,6 +1639,52 @@ TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
     }
 }
 
+// One curve C of four points at random places: a Tarvo curve, a B-spline or a polyline (the first two
+// written with six decimals, the polyline with three), or a network curve.
+std::string OneCurve(std::mt19937& Rng, int Kind) {
+    std::string Points = "NumPoints=4\n";
+    for (int I = 0; I < 4; ++I) {
+        char Line[96];
+        const auto Coordinate = [&Rng] { return std::uniform_real_distribution<double>(-30, 30)(Rng); };
+        std::snprintf(Line, sizeof Line, "%.3f %.3f %.3f\n", Coordinate(), Coordinate(), Coordinate());
+        Points += Line;
+    }
+    switch (Kind) {
+        case 0: return "[TTarvoCurve]\nName=C\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\n" + Points + "\n";
+        case 1: return "[TBSpline]\nOrder=4\n" + Points + "Name=C\n\n";
+        case 2: return "[TPolyline]\n" + Points + "Name=C\n\n";
+        default: return "[TXTCurve]\nName=C\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\n" + Points + "\n";
+    }
+}
+
+// Turns about every axis, then scales that flatten a curve along one or two axes or shrink it towards
+// the size of the file's last decimal: turned first, a curve flattened to one place keeps differences
+// of the last bits of a double, or of less than the file's decimals, which the file writes as one
+// place. Such a curve leaves the document with the flattening, as one exactly at one place does: it was
+// written and read back as a damaged block. Every step undoes, redoes and reopens as written. Eight
+// curves of each kind by default, a hundred with SARNOVA_LONG=1.
+TEST_F(UndoRoundTrip, ACurveFlattenedBelowTheFilesDecimalsLeaves) {
+    static const char* const Kinds[] = {"Tarvo curve", "B-spline", "polyline", "network curve"};
+    const int Documents = LongRun() ? 100 : 8;
+    for (int Kind = 0; Kind < 4; ++Kind)
+        for (unsigned Seed = 1; Seed <= static_cast<unsigned>(Documents); ++Seed) {
+            SCOPED_TRACE(std::string(Kinds[Kind]) + ", seed " + std::to_string(Seed));
+            std::mt19937 Rng(Seed * 4 + static_cast<unsigned>(Kind));
+            const fs::path File = Dir / "flattened.geo";
+            std::ofstream(File, std::ios::binary) << OneCurve(Rng, Kind);
+            const auto Pick = [&Rng](int N) { return std::uniform_int_distribution<int>(0, N - 1)(Rng); };
+            RoundTrip(File, [&](TGeometryInterface& Doc, int I) -> TEdit {
+                if (I >= 8 || Doc.FindByName("C") == nullptr) return {};
+                static const char* const Scales[] = {"X=0 Y=1 Z=1", "X=1 Y=0 Z=1", "X=1 Y=1 Z=0", "X=0 Y=0 Z=1",
+                                                     "X=0 Y=1 Z=0", "X=1 Y=0 Z=0", "X=0.0001 Y=0.0001 Z=0.0001",
+                                                     "X=0.0000001 Y=0.0000001 Z=0.0000001"};
+                if (Pick(2) == 0)
+                    return std::string("SELECT NONE;SELECT C;ROTATE ") + "XYZ"[Pick(3)] + "=" + std::to_string(1 + Pick(359));
+                return std::string("SELECT NONE;SELECT C;SCALE ") + Scales[Pick(static_cast<int>(std::size(Scales)))];
+            });
+        }
+}
+
 // Curves whose points follow another's, each edit alone: every step undoes, redoes and reopens as written.
 TEST_F(UndoRoundTrip, WhatRestsOnAnEditedCurveFollowsItAsWritten) {
     const struct {
