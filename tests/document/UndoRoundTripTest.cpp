@@ -278,9 +278,12 @@ protected:
             if (Edit.empty()) break;
             if (std::getenv("SARNOVA_UNDO_LOG") != nullptr) std::fprintf(stderr, "EDIT %s\n", Edit.c_str());
             // Every third edit comes after an undo, so that a refused edit has a redo history to keep.
+            // The text before that undo; an empty document's text is empty too, hence the flag.
             std::string Undone;
+            bool UndidFirst = false;
             if (Edits % 3 == 2 && Doc.CanUndo()) {
                 Undone = Text(Doc);
+                UndidFirst = true;
                 ASSERT_NO_THROW(Doc.Undo()) << "undo before " << Edit;
             }
             const TUndoManager& History = Doc.GetUndoManager();
@@ -300,7 +303,7 @@ protected:
                 EXPECT_EQ(History.GetUndoStack().Count(), StepsBefore) << "refused, but a step was left: " << Edit;
                 EXPECT_EQ(History.GetRedoStack().Count(), RedoBefore) << "refused, but the redo history was lost: " << Edit;
                 EXPECT_EQ(Doc.GetModified(), ModifiedBefore) << "refused, but marked modified: " << Edit;
-                if (!Undone.empty() && Doc.CanRedo()) {
+                if (UndidFirst && Doc.CanRedo()) {
                     ASSERT_NO_THROW(Doc.Redo()) << "redo after the refused " << Edit;
                     EXPECT_TRUE(Text(Doc) == Undone) << "redo after the refused " << Edit;
                 }
@@ -309,7 +312,7 @@ protected:
             // One edit, one step at most: a second would leave the user undoing half of it.
             EXPECT_LE(History.GetUndoStack().Count(), StepsBefore + 1) << "more than one undo step: " << Edit;
             // An edit that recorded nothing (a selection) keeps the redo history too.
-            if (History.GetUndoStack().Count() == StepsBefore && !Undone.empty() && Doc.CanRedo()) {
+            if (History.GetUndoStack().Count() == StepsBefore && UndidFirst && Doc.CanRedo()) {
                 ASSERT_NO_THROW(Doc.Redo()) << "redo after " << Edit;
                 EXPECT_TRUE(Text(Doc) == Undone) << "redo after " << Edit;
             }
