@@ -457,8 +457,10 @@ void TGeoTarvoCurve::SetName(const std::string& Value) {
     // The undo snapshot must hold the old name, which the curve object keeps.
     const bool Recorded = Clean != GetName();
     if (Recorded) RecordChange();
+    // The curve object takes the name inside the rename, after what lists the curve by name in a closed
+    // group was recorded: a surface linked to the curve shows its name at once.
+    Rename(Clean, Recorded, [this](const std::string& Stored) { FCurve->Name = Stored; });
     FCurve->Name = Clean;
-    Rename(Clean, Recorded);
 }
 
 void TGeoTarvoCurve::Assign(const TGeometry& Source) {

@@ -352,6 +352,14 @@ protected:
 
 // Edits whose undo and redo lost or corrupted entities before.
 TEST_F(UndoRoundTrip, KnownCases) {
+    // The Tarvo curve T1 offset along Y from T0, and the surface Skin on both.
+    const fs::path OffsetInGroup = Dir / "offset-in-group.geo";
+    std::ofstream(OffsetInGroup, std::ios::binary)
+        << "[TTarvoCurve]\nName=T0\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n"
+           "0 0 0\n1 -1 0.5\n2 1 -0.5\n3 0 0\n\n"
+           "[TTarvoCurve]\nName=T1\nSurfaceOperation=Control\nNumConstraints=1\nTOffsetConstraint\n ReferenceCurve=T0\n"
+           " Axis=Y\nOrder=4\nNumPoints=4\n0 2 1\n1 1 1.5\n2 3 0.5\n3 2 1\n\n"
+           "[TTarvoSurface]\nName=Skin\nNumCurves=2\nT1\nT0\n\n";
     const struct {
         const char* Name;
         std::vector<TEdit> Edits;
@@ -471,6 +479,10 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // Undone, the hull was given back before Frame1 and rebuilt Frame2 at once: its offset line had no
         // curve to start from and missed the yaw plane, and the undo stopped half-way.
         {"delete a Tarvo curve another is offset from in a turned plane", {"DELETE Frame1"}, OffsetConstraints},
+        // Skin lists T0, linked to it, and T1 is offset from it: recorded for T1 once the curve bore its new
+        // name, the group gave the surface back listing that name on the undo.
+        {"rename a curve that a surface and an offset name from a closed group",
+         {"CLOSEDGROUP K;Skin;T1;END", "T0.NAME=T0R2"}, OffsetInGroup},
         // Sheer is given back by the undo while Deck, before it, looks for it: Deck kept its direction
         // Y, not NONE, and its points where they were.
         {"move a network curve another is offset from, then delete it",
