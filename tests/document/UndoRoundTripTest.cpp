@@ -479,6 +479,11 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // Undone, the hull was given back before Frame1 and rebuilt Frame2 at once: its offset line had no
         // curve to start from and missed the yaw plane, and the undo stopped half-way.
         {"delete a Tarvo curve another is offset from in a turned plane", {"DELETE Frame1"}, OffsetConstraints},
+        // The hull's figures are those the file gave, not measured on its curves. Undone, the mirror gave
+        // Frame2 back, which the next evaluation moved by a rounding; the rename's undo then gave the
+        // points back, and the hull measured anew, in a step that changed nothing else.
+        {"rename a curve offset from another, mirror that one, undo both", {"Frame2.NAME=Frame2R", "SELECT NONE;SELECT Frame1;MIRROR ZX -0.9"},
+         OffsetConstraints},
         // Skin lists T0, linked to it, and T1 is offset from it: recorded for T1 once the curve bore its new
         // name, the group gave the surface back listing that name on the undo.
         {"rename a curve that a surface and an offset name from a closed group",
