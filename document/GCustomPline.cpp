@@ -308,9 +308,11 @@ void TGeoCustomPLine::DrawSimplified(IGraphics& View) {
 
 bool TGeoCustomPLine::HasNothingToShow() {
     if (TGeoDraggableCurve::HasNothingToShow()) return true;
-    const TPolyline* Curve = GetCurve();
-    return Curve != nullptr && Curve->Count() > 0 &&
-           BoxIsOnePlaceAsWritten(Curve->Extents(), dynamic_cast<const TBSpline*>(Curve) != nullptr ? 6 : 3);
+    // A B-spline's points are written with six decimals: closer together than that they differ by
+    // roundings only. The three decimals of the other curves would take real curves away (a line a
+    // tenth of a millimetre long, imported), so those are kept as they are.
+    const auto* Spline = dynamic_cast<const TBSpline*>(GetCurve());
+    return Spline != nullptr && Spline->Count() > 0 && BoxIsOnePlaceAsWritten(Spline->Extents(), 6);
 }
 
 void TGeoCustomPLine::SaveToText(TTextWriter& Out) {

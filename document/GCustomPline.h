@@ -148,8 +148,8 @@ public:
 
     TPolyline* GetCurve() const { return OwnCurve(); }
     TPolyline* GetPolyline() override { return OwnCurve(); }
-    // Also when its points all fall on one place as written (a B-spline's with six decimals, the
-    // others' with three): the file would read back a point.
+    // Also when a B-spline's points all fall on one place as written, with six decimals: the file
+    // would read back a point.
     bool HasNothingToShow() override;
 
     bool GetShowDirection() const { return ShowDirection; }

@@ -1659,8 +1659,8 @@ TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
     }
 }
 
-// One curve C of four points at random places: a Tarvo curve, a B-spline or a polyline (the first two
-// written with six decimals, the polyline with three), or a network curve.
+// One curve C of four points at random places: a Tarvo curve, a B-spline or a network curve, all written
+// with six decimals.
 std::string OneCurve(std::mt19937& Rng, int Kind) {
     std::string Points = "NumPoints=4\n";
     for (int I = 0; I < 4; ++I) {
@@ -1672,7 +1672,6 @@ std::string OneCurve(std::mt19937& Rng, int Kind) {
     switch (Kind) {
         case 0: return "[TTarvoCurve]\nName=C\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\n" + Points + "\n";
         case 1: return "[TBSpline]\nOrder=4\n" + Points + "Name=C\n\n";
-        case 2: return "[TPolyline]\n" + Points + "Name=C\n\n";
         default: return "[TXTCurve]\nName=C\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\n" + Points + "\n";
     }
 }
@@ -1684,9 +1683,9 @@ std::string OneCurve(std::mt19937& Rng, int Kind) {
 // written and read back as a damaged block. Every step undoes, redoes and reopens as written. Eight
 // curves of each kind by default, a hundred with SARNOVA_LONG=1.
 TEST_F(UndoRoundTrip, ACurveFlattenedBelowTheFilesDecimalsLeaves) {
-    static const char* const Kinds[] = {"Tarvo curve", "B-spline", "polyline", "network curve"};
+    static const char* const Kinds[] = {"Tarvo curve", "B-spline", "network curve"};
     const int Documents = LongRun() ? 100 : 8;
-    for (int Kind = 0; Kind < 4; ++Kind)
+    for (int Kind = 0; Kind < 3; ++Kind)
         for (unsigned Seed = 1; Seed <= static_cast<unsigned>(Documents); ++Seed) {
             SCOPED_TRACE(std::string(Kinds[Kind]) + ", seed " + std::to_string(Seed));
             std::mt19937 Rng(Seed * 4 + static_cast<unsigned>(Kind));
