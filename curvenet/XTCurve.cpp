@@ -563,18 +563,28 @@ void TXTCurve::CheckAddress(const TBeadAddress& Address, const char* Where) {
                             {GetName(), Address.SegmentIndex, Address.T}));
 }
 
+double TXTCurve::SpanParameter(const TBeadAddress& Address, const char* Where) {
+    CheckAddress(Address, Where);
+    TXTSegment* S = FSegments.SpanOfAddress(Address);
+    if (Address.SegmentIndex == FSegments.Count()) return S->MaxT();
+    if (std::isnan(Address.T))
+        throw EError(Format(std::string("TXTCurve.") + Where + "(ABeadAddress) - SegmentIndex out of bounds [%s;%d:%f]",
+                            {GetName(), Address.SegmentIndex, Address.T}));
+    // Off its span (a bead left a little beyond the end by rounding, or by a span that shrank) the
+    // spline has no basis and would give the origin: the nearest end of the span stands for it.
+    return std::clamp(Address.T, S->MinT(), S->MaxT());
+}
+
 void TXTCurve::F(const TBeadAddress& Address, TMVector& Position) {
     EnsureRegenerated();
-    CheckAddress(Address, "F");
-    TXTSegment* S = FSegments.SpanOfAddress(Address);
-    S->PositionAt(Address.SegmentIndex == FSegments.Count() ? S->MaxT() : Address.T, Position);
+    const double T = SpanParameter(Address, "F");
+    FSegments.SpanOfAddress(Address)->PositionAt(T, Position);
 }
 
 void TXTCurve::Frenet(const TBeadAddress& Address, TFrenetFrame& Frame) {
     EnsureRegenerated();
-    CheckAddress(Address, "Frenet");
-    TXTSegment* S = FSegments.SpanOfAddress(Address);
-    S->Frenet(Address.SegmentIndex == FSegments.Count() ? S->MaxT() : Address.T, Frame);
+    const double T = SpanParameter(Address, "Frenet");
+    FSegments.SpanOfAddress(Address)->Frenet(T, Frame);
 }
 
 void TXTCurve::RibbonAt(const TBeadAddress& Address, TXTRibbonTangent& Ribbon) {

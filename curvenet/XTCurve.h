@@ -129,6 +129,8 @@ private:
     void TangentPass();
     void EnsureRegenerated();
     void CheckAddress(const TBeadAddress& Address, const char* Where);
+    // The parameter on the address's span that F and Frenet evaluate: Address.T held to the span.
+    double SpanParameter(const TBeadAddress& Address, const char* Where);
 
     TXTConstraints FConstraints;
     TXTSegments FSegments;

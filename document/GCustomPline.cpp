@@ -14,6 +14,7 @@
 #include "foundation/Console.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
+#include "foundation/GeomBox.h"
 #include "foundation/PolylineOps.h"
 #include "foundation/TextFile.h"
 #include "foundation/VkMathsIntersect.h"
@@ -303,6 +304,15 @@ std::unique_ptr<TPolyline> TGeoCustomPLine::IntersectPlane(const TMPlane& Plane)
 
 void TGeoCustomPLine::DrawSimplified(IGraphics& View) {
     if (GetCurve() != nullptr) GetCurve()->DrawControlPolygon(View);
+}
+
+bool TGeoCustomPLine::HasNothingToShow() {
+    if (TGeoDraggableCurve::HasNothingToShow()) return true;
+    // A B-spline's points are written with six decimals: closer together than that they differ by
+    // roundings only. The three decimals of the other curves would take real curves away (a line a
+    // tenth of a millimetre long, imported), so those are kept as they are.
+    const auto* Spline = dynamic_cast<const TBSpline*>(GetCurve());
+    return Spline != nullptr && Spline->Count() > 0 && BoxIsOnePlaceAsWritten(Spline->Extents(), 6);
 }
 
 void TGeoCustomPLine::SaveToText(TTextWriter& Out) {

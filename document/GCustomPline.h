@@ -148,6 +148,9 @@ public:
 
     TPolyline* GetCurve() const { return OwnCurve(); }
     TPolyline* GetPolyline() override { return OwnCurve(); }
+    // Also when a B-spline's points all fall on one place as written, with six decimals: the file
+    // would read back a point.
+    bool HasNothingToShow() override;
 
     bool GetShowDirection() const { return ShowDirection; }
     // Nothing when unchanged; else erased, stored and drawn again.

@@ -474,7 +474,7 @@ void TGeometry::CheckNameKept(const std::string& Given) const {
 
 void TGeometry::SetName(const std::string& Given) { Rename(Given, false); }
 
-void TGeometry::Rename(const std::string& Given, bool SnapshotTaken) {
+void TGeometry::Rename(const std::string& Given, bool SnapshotTaken, const std::function<void(const std::string&)>& StoreOwn) {
     const std::string Value = NameToStore(Given);
     if (Value == Name.Text() || Renaming) return;
     Renaming = true;
@@ -486,12 +486,15 @@ void TGeometry::Rename(const std::string& Given, bool SnapshotTaken) {
             NotifyObservers([](TGeometryObserver& O) { O.DoChanging(); });
         else
             BeginChange();
+        // In the same step: an undo gives every holder its name back with the entity's. Each is recorded
+        // before the entity takes its new name: a closed group recorded for a holder keeps its other
+        // members too, and one linked to the entity (a surface listing a Tarvo curve) shows the new name
+        // as soon as the entity bears it.
+        for (const auto& Held : Holders) Held.first->RecordFollowingChange();
         StoreName(Value);
-        // In the same step: an undo gives every holder its name back with the entity's.
-        for (const auto& [Holder, Names] : Holders) {
-            Holder->RecordFollowingChange();
-            for (const TNameStanding& Named : Names) Named.Rename(Value);
-        }
+        if (StoreOwn) StoreOwn(Value);
+        for (const auto& Held : Holders)
+            for (const TNameStanding& Named : Held.second) Named.Rename(Value);
         RefreshFrame();
         NotifyOwner();
         if (Watch.Freed) return;

@@ -729,8 +729,9 @@ protected:
 
     // SetName for an entity that keeps its name in an object of its own: when SnapshotTaken it has
     // recorded its undo snapshot (under the old name) before storing the name there, and the rename
-    // adds no second step.
-    void Rename(const std::string& Given, bool SnapshotTaken);
+    // adds no second step. StoreOwn, when given, stores the name there, once what names the entity in
+    // closed groups was recorded under the old one.
+    void Rename(const std::string& Given, bool SnapshotTaken, const std::function<void(const std::string&)>& StoreOwn = {});
     // Plain stores that keep the holding list's name and selection index in step.
     void StoreName(const std::string& Value);
     void StoreSelected(bool Value);

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "foundation/Errors.h"
 #include "foundation/Geom.h"
+#include "foundation/NumberText.h"
 #include "foundation/VkMathsIntersect.h"
 #include "foundation/VkMathsSolvers.h"
 
@@ -143,6 +145,27 @@ TMBox CopyBoxSymmetricY(const TMBox& B) {
     else if (std::fabs(B.Max.Y) < std::fabs(B.Min.Y))
         R.Max.Y = -B.Min.Y;
     return R;
+}
+
+namespace {
+
+// The coordinate as a file writes it, a negative zero as zero.
+std::string WrittenCoordinate(double Value, int Decimals) {
+    std::string Text;
+    AppendFixed(Text, Value, 0, Decimals);
+    if (!Text.empty() && Text[0] == '-' && Text.find_first_of("123456789") == std::string::npos) Text.erase(0, 1);
+    return Text;
+}
+
+}  // namespace
+
+bool BoxIsOnePlaceAsWritten(const TMBox& B, int Decimals) {
+    const double Low[] = {B.Min.X, B.Min.Y, B.Min.Z}, High[] = {B.Max.X, B.Max.Y, B.Max.Z};
+    for (int Axis = 0; Axis < 3; ++Axis)
+        if (!std::isfinite(Low[Axis]) || !std::isfinite(High[Axis]) || High[Axis] < Low[Axis]) return false;
+    for (int Axis = 0; Axis < 3; ++Axis)
+        if (WrittenCoordinate(Low[Axis], Decimals) != WrittenCoordinate(High[Axis], Decimals)) return false;
+    return true;
 }
 
 bool BoxHasArea(const TMBox& B) {

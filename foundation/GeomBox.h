@@ -78,6 +78,10 @@ void TransformBox(TMBox& B, const TMMatrix& M);
 TMBox CopyBoxSymmetricY(const TMBox& B);
 // Extends by more than 1e-30 along at least two axes.
 bool BoxHasArea(const TMBox& B);
+// Whether every corner of B is written as the same place when coordinates are written with Decimals
+// decimals ("%.<Decimals>f", "-0" as "0"): points that differ by less than a file can hold read back as
+// one point. False for an empty box or one that is not finite.
+bool BoxIsOnePlaceAsWritten(const TMBox& B, int Decimals);
 TMRect2D MakeRealRect(double A, double B, double C, double D);
 
 // ---- Planes ----

@@ -14,6 +14,7 @@
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
 #include "foundation/Errors.h"
+#include "foundation/GeomBox.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/PolylineOps.h"
@@ -390,6 +391,11 @@ TDataObject TGeoTarvoCurve::GetDataObject() { return TDataObject::Of(FCurve.get(
 
 TMBox TGeoTarvoCurve::CalculateExtents() { return FCurve->Extents(); }
 
+bool TGeoTarvoCurve::HasNothingToShow() {
+    // The points are written with six decimals.
+    return TGeoDraggableCurve::HasNothingToShow() || BoxIsOnePlaceAsWritten(FCurve->Extents(), 6);
+}
+
 void TGeoTarvoCurve::Recalculate() {
     // A curve as read stays as written until it is first evaluated (drawn, or asked for by what rests
     // on it); from then on it follows every change at once. An undo or redo step gives back the points
@@ -451,8 +457,10 @@ void TGeoTarvoCurve::SetName(const std::string& Value) {
     // The undo snapshot must hold the old name, which the curve object keeps.
     const bool Recorded = Clean != GetName();
     if (Recorded) RecordChange();
+    // The curve object takes the name inside the rename, after what lists the curve by name in a closed
+    // group was recorded: a surface linked to the curve shows its name at once.
+    Rename(Clean, Recorded, [this](const std::string& Stored) { FCurve->Name = Stored; });
     FCurve->Name = Clean;
-    Rename(Clean, Recorded);
 }
 
 void TGeoTarvoCurve::Assign(const TGeometry& Source) {

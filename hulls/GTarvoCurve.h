@@ -94,6 +94,8 @@ public:
     TDataObject GetDataObject() override;
     std::uint8_t GetSelectionType() override { return 2; }
     TMBox CalculateExtents() override;
+    // Also when its points all fall on one place as written: the file would read back a point.
+    bool HasNothingToShow() override;
     // Once evaluated, brought up to date as each change is applied, inside the edit's step: the points
     // the constraints drive are then written and undone as the edit left them, not as a later redraw
     // finds them.

@@ -149,6 +149,11 @@ void TTarvoCurve::Assign(const TTarvoCurve& Source) {
     FConstraints->Assign(*Source.FConstraints);
     FSpline->Assign(*Source.FSpline);
     FSurfaceOperation = Source.FSurfaceOperation;
+    // The points given (an undo's record, a copy) stand, as points read from a file do, while the next
+    // evaluation moves them by no more than the file's decimals show: evaluated again, they move by a
+    // rounding, and what rests on the curve (a hull's figures) would change with no change written.
+    FAsRead.clear();
+    for (int i = 0; i < Count(); ++i) FAsRead.push_back(Point(i)->Vector());
     Invalidate(false);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,20 @@ TEST(XTCurve, InterpolatedPointBetweenFreeOnesSplitsTheCurve) {
             EXPECT_EQ(std::string(E.what()), Message);
         }
     }
+    // Off its span a parameter stands for the span's nearer end (the spline gave the origin there); a
+    // parameter that is no number is refused.
+    const struct {
+        TBeadAddress Address;
+        TMVector Expected;
+    } OffSpan[] = {{{1, B->MinT() - 0.25}, {2, 1, 0}}, {{1, B->MaxT() + 1e-9}, {4, 0, 0}}, {{0, A->MaxT() + 3}, {2, 1, 0}}};
+    for (const auto& Case : OffSpan) {
+        Curve.F(Case.Address, V);
+        ExpectVector(V, Case.Expected.X, Case.Expected.Y, Case.Expected.Z, "off span " + std::to_string(Case.Address.T));
+        TFrenetFrame Off;
+        Curve.Frenet(Case.Address, Off);
+        ExpectVector(Off.Point, Case.Expected.X, Case.Expected.Y, Case.Expected.Z, "frame off span");
+    }
+    EXPECT_THROW(Curve.F(MakeBeadAddress(1, std::nan("")), V), EError);
     TFrenetFrame Frame;
     try {
         Curve.Frenet(MakeBeadAddress(2, 0.5), Frame);

@@ -278,9 +278,12 @@ protected:
             if (Edit.empty()) break;
             if (std::getenv("SARNOVA_UNDO_LOG") != nullptr) std::fprintf(stderr, "EDIT %s\n", Edit.c_str());
             // Every third edit comes after an undo, so that a refused edit has a redo history to keep.
+            // The text before that undo; an empty document's text is empty too, hence the flag.
             std::string Undone;
+            bool UndidFirst = false;
             if (Edits % 3 == 2 && Doc.CanUndo()) {
                 Undone = Text(Doc);
+                UndidFirst = true;
                 ASSERT_NO_THROW(Doc.Undo()) << "undo before " << Edit;
             }
             const TUndoManager& History = Doc.GetUndoManager();
@@ -300,7 +303,7 @@ protected:
                 EXPECT_EQ(History.GetUndoStack().Count(), StepsBefore) << "refused, but a step was left: " << Edit;
                 EXPECT_EQ(History.GetRedoStack().Count(), RedoBefore) << "refused, but the redo history was lost: " << Edit;
                 EXPECT_EQ(Doc.GetModified(), ModifiedBefore) << "refused, but marked modified: " << Edit;
-                if (!Undone.empty() && Doc.CanRedo()) {
+                if (UndidFirst && Doc.CanRedo()) {
                     ASSERT_NO_THROW(Doc.Redo()) << "redo after the refused " << Edit;
                     EXPECT_TRUE(Text(Doc) == Undone) << "redo after the refused " << Edit;
                 }
@@ -309,7 +312,7 @@ protected:
             // One edit, one step at most: a second would leave the user undoing half of it.
             EXPECT_LE(History.GetUndoStack().Count(), StepsBefore + 1) << "more than one undo step: " << Edit;
             // An edit that recorded nothing (a selection) keeps the redo history too.
-            if (History.GetUndoStack().Count() == StepsBefore && !Undone.empty() && Doc.CanRedo()) {
+            if (History.GetUndoStack().Count() == StepsBefore && UndidFirst && Doc.CanRedo()) {
                 ASSERT_NO_THROW(Doc.Redo()) << "redo after " << Edit;
                 EXPECT_TRUE(Text(Doc) == Undone) << "redo after " << Edit;
             }
@@ -349,6 +352,14 @@ protected:
 
 // Edits whose undo and redo lost or corrupted entities before.
 TEST_F(UndoRoundTrip, KnownCases) {
+    // The Tarvo curve T1 offset along Y from T0, and the surface Skin on both.
+    const fs::path OffsetInGroup = Dir / "offset-in-group.geo";
+    std::ofstream(OffsetInGroup, std::ios::binary)
+        << "[TTarvoCurve]\nName=T0\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n"
+           "0 0 0\n1 -1 0.5\n2 1 -0.5\n3 0 0\n\n"
+           "[TTarvoCurve]\nName=T1\nSurfaceOperation=Control\nNumConstraints=1\nTOffsetConstraint\n ReferenceCurve=T0\n"
+           " Axis=Y\nOrder=4\nNumPoints=4\n0 2 1\n1 1 1.5\n2 3 0.5\n3 2 1\n\n"
+           "[TTarvoSurface]\nName=Skin\nNumCurves=2\nT1\nT0\n\n";
     const struct {
         const char* Name;
         std::vector<TEdit> Edits;
@@ -468,6 +479,15 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // Undone, the hull was given back before Frame1 and rebuilt Frame2 at once: its offset line had no
         // curve to start from and missed the yaw plane, and the undo stopped half-way.
         {"delete a Tarvo curve another is offset from in a turned plane", {"DELETE Frame1"}, OffsetConstraints},
+        // The hull's figures are those the file gave, not measured on its curves. Undone, the mirror gave
+        // Frame2 back, which the next evaluation moved by a rounding; the rename's undo then gave the
+        // points back, and the hull measured anew, in a step that changed nothing else.
+        {"rename a curve offset from another, mirror that one, undo both", {"Frame2.NAME=Frame2R", "SELECT NONE;SELECT Frame1;MIRROR ZX -0.9"},
+         OffsetConstraints},
+        // Skin lists T0, linked to it, and T1 is offset from it: recorded for T1 once the curve bore its new
+        // name, the group gave the surface back listing that name on the undo.
+        {"rename a curve that a surface and an offset name from a closed group",
+         {"CLOSEDGROUP K;Skin;T1;END", "T0.NAME=T0R2"}, OffsetInGroup},
         // Sheer is given back by the undo while Deck, before it, looks for it: Deck kept its direction
         // Y, not NONE, and its points where they were.
         {"move a network curve another is offset from, then delete it",
@@ -1637,6 +1657,51 @@ TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
             }
         });
     }
+}
+
+// One curve C of four points at random places: a Tarvo curve, a B-spline or a network curve, all written
+// with six decimals.
+std::string OneCurve(std::mt19937& Rng, int Kind) {
+    std::string Points = "NumPoints=4\n";
+    for (int I = 0; I < 4; ++I) {
+        char Line[96];
+        const auto Coordinate = [&Rng] { return std::uniform_real_distribution<double>(-30, 30)(Rng); };
+        std::snprintf(Line, sizeof Line, "%.3f %.3f %.3f\n", Coordinate(), Coordinate(), Coordinate());
+        Points += Line;
+    }
+    switch (Kind) {
+        case 0: return "[TTarvoCurve]\nName=C\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\n" + Points + "\n";
+        case 1: return "[TBSpline]\nOrder=4\n" + Points + "Name=C\n\n";
+        default: return "[TXTCurve]\nName=C\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\n" + Points + "\n";
+    }
+}
+
+// Turns about every axis, then scales that flatten a curve along one or two axes or shrink it towards
+// the size of the file's last decimal: turned first, a curve flattened to one place keeps differences
+// of the last bits of a double, or of less than the file's decimals, which the file writes as one
+// place. Such a curve leaves the document with the flattening, as one exactly at one place does: it was
+// written and read back as a damaged block. Every step undoes, redoes and reopens as written. Eight
+// curves of each kind by default, a hundred with SARNOVA_LONG=1.
+TEST_F(UndoRoundTrip, ACurveFlattenedBelowTheFilesDecimalsLeaves) {
+    static const char* const Kinds[] = {"Tarvo curve", "B-spline", "network curve"};
+    const int Documents = LongRun() ? 100 : 8;
+    for (int Kind = 0; Kind < 3; ++Kind)
+        for (unsigned Seed = 1; Seed <= static_cast<unsigned>(Documents); ++Seed) {
+            SCOPED_TRACE(std::string(Kinds[Kind]) + ", seed " + std::to_string(Seed));
+            std::mt19937 Rng(Seed * 4 + static_cast<unsigned>(Kind));
+            const fs::path File = Dir / "flattened.geo";
+            std::ofstream(File, std::ios::binary) << OneCurve(Rng, Kind);
+            const auto Pick = [&Rng](int N) { return std::uniform_int_distribution<int>(0, N - 1)(Rng); };
+            RoundTrip(File, [&](TGeometryInterface& Doc, int I) -> TEdit {
+                if (I >= 8 || Doc.FindByName("C") == nullptr) return {};
+                static const char* const Scales[] = {"X=0 Y=1 Z=1", "X=1 Y=0 Z=1", "X=1 Y=1 Z=0", "X=0 Y=0 Z=1",
+                                                     "X=0 Y=1 Z=0", "X=1 Y=0 Z=0", "X=0.0001 Y=0.0001 Z=0.0001",
+                                                     "X=0.0000001 Y=0.0000001 Z=0.0000001"};
+                if (Pick(2) == 0)
+                    return std::string("SELECT NONE;SELECT C;ROTATE ") + "XYZ"[Pick(3)] + "=" + std::to_string(1 + Pick(359));
+                return std::string("SELECT NONE;SELECT C;SCALE ") + Scales[Pick(static_cast<int>(std::size(Scales)))];
+            });
+        }
 }
 
 // Curves whose points follow another's, each edit alone: every step undoes, redoes and reopens as written.
