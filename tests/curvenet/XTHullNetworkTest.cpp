@@ -3535,6 +3535,7 @@ void RestOn(TXTCurve& Holder, int Index, TXTCurve& Host, int Vertex = -1) {
 }
 
 // ---- Hulls ----
+// A hull's stations and main dimensions (Beam the half breadth), drawn by DrawHull.
 struct THull {
     int Stations = 8;
     double Length = 30, Beam = 3.5, Depth = 3.5;
@@ -3546,6 +3547,8 @@ struct THull {
     bool SoftChine = false;  // the stations run through the chine without a knuckle
 };
 
+// A hull of MinStations to MaxStations stations drawn from Seed: a deck on three in five, a soft
+// chine on one in four.
 THull DrawHull(unsigned Seed, int MinStations, int MaxStations) {
     std::mt19937 R(Seed * 7919u + 3);
     std::uniform_real_distribution<double> U(0, 1);
@@ -3584,14 +3587,12 @@ struct TBuiltHull {
 
 // Builds H into N: profile, stations, chine, sheer, transom, and a deck when asked.
 TBuiltHull BuildHull(TNet& N, const THull& H) {
-    const auto P = [](TMVector V) { return V; };
-    const auto Placed = [](std::vector<TMVector> V) { return V; };
     TBuiltHull Out;
     TProfile Pr{H.Length * H.Forefoot, H.Length * (1 - H.Forefoot), H.Depth};
     std::vector<TMVector> Prof;
     for (int K = 0; K <= 8; ++K) Prof.push_back(Pr.At(K / 8.0));
     for (int K = 1; K <= 8; ++K) Prof.push_back(Pr.At(1 + K / 8.0));
-    TXTCurve* Profile = N.Curve("Profile", Placed(Prof));
+    TXTCurve* Profile = N.Curve("Profile", Prof);
     Profile->SetOptions(Profile->Options() | coSurfaceBoundary);
     // The chine rises from a third of the depth aft to two fifths at the stem, which it meets.
     const double ChineEndZ = 0.4 * H.Depth;
@@ -3624,7 +3625,7 @@ TBuiltHull BuildHull(TNet& N, const THull& H) {
             const double T = std::pow(double(K) / Above, 1 / H.Bunch);
             Pts.push_back({X, B + Flare * std::sin(T * 1.4), Zc + (H.Depth - Zc) * T});
         }
-        TXTCurve* C = N.Curve("St" + std::to_string(S), Placed(Pts));
+        TXTCurve* C = N.Curve("St" + std::to_string(S), Pts);
         if (!H.SoftChine) {
             auto Kn = std::make_unique<TXTKnuckleConstraint>();
             Kn->Vertex = Below;
@@ -3633,16 +3634,14 @@ TBuiltHull BuildHull(TNet& N, const THull& H) {
         if (S == 0) RestOn(*C, 0, *Profile, 0);
         else RestOn(*C, 0, *Profile);
         St.push_back(C);
-        Chine.push_back(P({X, B, Zc}));
-        Sheer.push_back(P(Pts.back()));
+        Chine.push_back({X, B, Zc});
+        Sheer.push_back(Pts.back());
         if (S > 0) Out.Tangent.push_back(C->GetName());
     }
-    Chine.push_back(P(Pr.At(1 + std::acos(1 - ChineEndZ / H.Depth) / (std::numbers::pi / 2))));
-    Sheer.push_back(P(Pr.At(2)));
-    TXTCurve* ChineC = N.Add("Chine", Chine);
-    N.Surface->Curves().Add(ChineC);
-    TXTCurve* SheerC = N.Add("Sheer", Sheer);
-    N.Surface->Curves().Add(SheerC);
+    Chine.push_back(Pr.At(1 + std::acos(1 - ChineEndZ / H.Depth) / (std::numbers::pi / 2)));
+    Sheer.push_back(Pr.At(2));
+    TXTCurve* ChineC = N.Curve("Chine", Chine);
+    TXTCurve* SheerC = N.Curve("Sheer", Sheer);
     if (H.Deck) SheerC->SetRibbonKind(rkKnuckle);
     if (H.SoftChine) Out.Tangent.push_back("Chine");
     for (int S = 0; S < H.Stations; ++S) {
@@ -3665,14 +3664,14 @@ TBuiltHull BuildHull(TNet& N, const THull& H) {
     std::vector<TMVector> Centre, Across;
     const double CTop = DeckZ(0, 0);
     for (int K = 0; K <= 4; ++K) Centre.push_back({0, 0, CTop * K / 4});
-    TXTCurve* CentreC = N.Curve("TransomCL", Placed(Centre));
+    TXTCurve* CentreC = N.Curve("TransomCL", Centre);
     CentreC->SetOptions(CentreC->Options() | coSurfaceBoundary);
     RestOn(*CentreC, 0, *Profile, 0);
     for (int K = 0; K <= 4; ++K) {
         const double Y = B0 * K / 4;
         Across.push_back({0, Y, K == 4 ? Sheer.front().Z : DeckZ(0, Y)});
     }
-    TXTCurve* TopC = N.Curve("TransomTop", Placed(Across));
+    TXTCurve* TopC = N.Curve("TransomTop", Across);
     RestOn(*TopC, 0, *CentreC, 4);
     RestOn(*TopC, 4, *St[0], St[0]->PointCount() - 1);
     if (H.Deck) {
@@ -3682,7 +3681,7 @@ TBuiltHull BuildHull(TNet& N, const THull& H) {
         for (int K = 1; K <= 5; ++K) Xs.push_back(Last + (Bow - Last) * K / 5);
         std::vector<TMVector> Line;
         for (const double X : Xs) Line.push_back({X, 0, DeckZ(X, 0)});
-        TXTCurve* DeckC = N.Curve("DeckCL", Placed(Line));
+        TXTCurve* DeckC = N.Curve("DeckCL", Line);
         DeckC->SetOptions(DeckC->Options() | coSurfaceBoundary);
         RestOn(*DeckC, 0, *CentreC, 4);
         RestOn(*DeckC, DeckC->PointCount() - 1, *Profile, Profile->PointCount() - 1);
@@ -3693,7 +3692,7 @@ TBuiltHull BuildHull(TNet& N, const THull& H) {
             const double Breadth = SheerBreadth(X);
             for (int K = 0; K <= 4; ++K) Beam.push_back({X, Breadth * K / 4, DeckZ(X, Breadth * K / 4)});
             Beam.back().Z = Top;
-            TXTCurve* BeamC = N.Curve("Beam" + std::to_string(S), Placed(Beam));
+            TXTCurve* BeamC = N.Curve("Beam" + std::to_string(S), Beam);
             RestOn(*BeamC, 0, *DeckC, -1);
             RestOn(*BeamC, 4, *St[std::size_t(S)], St[std::size_t(S)]->PointCount() - 1);
             Out.Tangent.push_back(BeamC->GetName());
@@ -3857,7 +3856,7 @@ struct TCrease {
 // curves Names (between the vertices where other curves meet them), over From to 1 - From of each
 // piece, and the place: a point is taken on every piece within a ten-millionth of the size of it.
 TCrease CreaseAlong(TNet& N, const TSurfaceSample& S, const std::vector<std::string>& Names, double Size, double From,
-                           int Samples = 24) {
+                    int Samples = 24) {
     TCrease W;
     TManifold& M = N.Surface->Manifold();
     for (int I = 0; I < M.Edges().Count(); ++I) {
@@ -3893,7 +3892,6 @@ TCrease CreaseAlong(TNet& N, const TSurfaceSample& S, const std::vector<std::str
     }
     return W;
 }
-
 
 // ---- Faces pinched at two inward corners ----
 
@@ -3969,7 +3967,6 @@ double BuildPinched(TNet& N, const TPinched& F) {
     for (auto* C : Outer) C->SetOptions(C->Options() | coSurfaceBoundary);
     return std::hypot(F.W, F.H) + 2 * Reach;
 }
-
 
 const bool LongRun = std::getenv("SARNOVA_LONG") != nullptr;
 
