@@ -727,15 +727,24 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     if (Arriving == nullptr) return true;
     const TMVector Side = VectorNormalise(Arriving->EdgeTangent());
     TMVector Normal2;
-    // At a vertex of the network the curves meeting there give the plane; inside a side, or where
-    // the side runs straight through with no curve across it, the side's ribbon does, else the side
-    // and the cut's chord.
+    // At a vertex of the network the curves meeting there give the plane; at a vertex without the
+    // network, the face's own two sides meeting there (the chord, which leaves that plane wherever
+    // the face is curved across, tilted the pieces' corner out of the plane their neighbours share
+    // there); inside a side, or where the side runs straight through with no curve across it, the
+    // side's ribbon does, else the side and the cut's chord.
     TMVector EndDerivative, EndRibbon;
     if (!(EndAtVertex && Network != nullptr && FaceNormalAt(*Network, Arriving, Slice->EndPoint(), Side, Normal2))) {
-        if (!EndAtVertex && EndData(Arriving, true, EndDerivative, EndRibbon) && VectorLength(EndRibbon) > 0)
+        const TFin* Leaving = Arriving->NextFin != nullptr ? Arriving->NextFin->OtherFin() : nullptr;
+        const TMVector Corner =
+            EndAtVertex && Leaving != nullptr ? VectorCross(Arriving->Direction(), Leaving->Direction()) : ZeroVector;
+        if (!EndAtVertex && EndData(Arriving, true, EndDerivative, EndRibbon) && VectorLength(EndRibbon) > 0) {
             Normal2 = VectorCross(EndDerivative, EndRibbon);
-        else
+        } else {
             Normal2 = VectorCross(Side, Back);
+            // Turned to the side the chord's plane faces, which the ribbons along the cut follow.
+            if (VectorLength(Corner) > StraightCornerPlane)
+                Normal2 = VectorDot(Corner, Normal2) < 0 ? VectorNegate(Corner) : Corner;
+        }
     }
     TMVector Arrival = VectorCross(Normal2, Cutting.Axis);
     if (VectorLength(Arrival) == 0) return true;

@@ -412,10 +412,6 @@ bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side *
     const auto Derivatives = [&S](const std::pair<double, double>& At) {
         return S.EvaluateFirstDerivatives(S.MinU() + At.first * (S.MaxU() - S.MinU()), S.MinV() + At.second * (S.MaxV() - S.MinV()));
     };
-    const auto Normal = [&Derivatives](const std::pair<double, double>& At) {
-        const TSurfaceFirstDerivatives D = Derivatives(At);
-        return VectorCross(D.Su, D.Sv);
-    };
     const auto Turned = [](const TMVector& P, const TMVector& Q, double Cosine) {
         const double LP = VectorLength(P), LQ = VectorLength(Q);
         return LP > 0 && LQ > 0 && VectorDot(P, Q) < Cosine * LP * LQ;
@@ -433,21 +429,40 @@ bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side *
             const TMVector Edge = VectorCross(D1.Su, D1.Sv), Next = VectorCross(D2.Su, D2.Sv);
             const TMVector Across0 = K < 2 ? D0.Su : D0.Sv, Across1 = K < 2 ? D1.Su : D1.Sv;
             const double L0 = VectorLength(Across0), L1 = VectorLength(Across1);
-            if (!Turned(Edge, Next, BandTurnCosine) && !Turned(Across0, Across1, BandAcrossCosine) && L0 <= BandAcrossRatio * L1 &&
-                L1 <= BandAcrossRatio * L0)
+            // The normal on the side itself turned off the grid's first row: a side whose cross
+            // derivative turns through its tangent (a sliver's side near its tip).
+            const TMVector OnSide = VectorCross(D0.Su, D0.Sv);
+            if (!Turned(Edge, Next, BandTurnCosine) && !Turned(OnSide, Edge, BandTurnCosine) && !Turned(Across0, Across1, BandAcrossCosine) &&
+                L0 <= BandAcrossRatio * L1 && L1 <= BandAcrossRatio * L0)
                 continue;
             // Across the stretch of the side between the grid's neighbouring samples, against the
             // normal inside.
             const double From = Sample(std::max(J - 1, 0)), To = Sample(std::min(J + 1, Side - 1));
             constexpr int Along = 24;
-            for (int I = 0; I <= Along; ++I)
+            // The normals of the last few steps back along the side, at every depth: a turn spread
+            // over a few steps is as much a fold as one between two.
+            constexpr int Back = 4;
+            std::array<std::array<TMVector, BandDepthCount>, Back> Previous{};
+            for (int I = 0; I <= Along; ++I) {
+                TMVector Before{0, 0, 0};
                 for (int L = 0; L < BandDepthCount; ++L) {
                     const auto At = On(K, From + (To - From) * I / Along, BandDepth(L));
-                    if (VectorDot(Normal(At), Next) < 0) {
+                    const TSurfaceFirstDerivatives D = Derivatives(At);
+                    TMVector Here = VectorCross(D.Su, D.Sv);
+                    // Where the derivatives run parallel (a corner of a straight angle) the normal is
+                    // rounding noise: it is no neighbour to compare with.
+                    if (VectorLength(Here) <= 1e-6 * VectorLength(D.Su) * VectorLength(D.Sv)) Here = ZeroVector;
+                    // Against the normal inside, or turned back on a neighbour a step nearer the side
+                    // or a few steps back along it: a pleat whose flanks both lean off the normal inside.
+                    bool Folds = VectorDot(Here, Next) < 0 || VectorDot(Here, Before) < 0;
+                    for (int B = 0; B < Back && !Folds; ++B) Folds = VectorDot(Here, Previous[std::size_t(B)][std::size_t(L)]) < 0;
+                    if (Folds) {
                         Where = S.Evaluate(S.MinU() + At.first * (S.MaxU() - S.MinU()), S.MinV() + At.second * (S.MaxV() - S.MinV()));
                         return true;
                     }
+                    Before = Previous[std::size_t(I % Back)][std::size_t(L)] = Here;
                 }
+            }
         }
     return false;
 }

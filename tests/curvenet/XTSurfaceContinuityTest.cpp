@@ -33,6 +33,7 @@
 #include "surfaces/Surface.h"
 #include "surfaces/SurfaceList.h"
 #include "tests/curvenet/CurveDocument.h"
+#include "tests/curvenet/SurfaceDocument.h"
 
 using namespace sarnova;
 
@@ -40,23 +41,8 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-struct TNet : test::TCurveDocument {
-    std::unique_ptr<TXTSurface> Surface = std::make_unique<TXTSurface>();
+struct TNet : test::TSurfaceDocument {
     std::vector<std::string> Knuckles;  // curves along which the surface may crease
-
-    TNet() {
-        Surface->SetName("Surf");
-        Surface->Manager = this;
-    }
-    ~TNet() override { Surface.reset(); }
-    void ClearInfoMessages(const void* Sender) override {
-        std::erase_if(Messages, [Sender](const TInfoMessage& M) { return M.Sender == Sender; });
-    }
-    TXTCurve* Curve(const std::string& Name, const std::vector<TMVector>& Points) {
-        TXTCurve* C = Add(Name, Points);
-        Surface->Curves().Add(C);
-        return C;
-    }
 };
 
 // Point Index of Holder becomes a bead on Host at Host's place nearest to it.

@@ -27,6 +27,7 @@
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/SurfaceList.h"
 #include "tests/curvenet/CurveDocument.h"
+#include "tests/curvenet/SurfaceDocument.h"
 #include "tests/curvenet/FaceLoopNumbers.h"
 #include "tests/curvenet/PatchGap.h"
 
@@ -35,29 +36,14 @@ using namespace sarnova;
 namespace {
 
 // Curves and one surface of a document; the surface goes first, as it rests on the curves.
-struct TNetwork : test::TCurveDocument {
-    std::unique_ptr<TXTSurface> Surface;
+struct TNetwork : test::TSurfaceDocument {
     std::vector<std::string> Console;
 
-    explicit TNetwork(std::unique_ptr<TXTSurface> S = std::make_unique<TXTSurface>()) : Surface(std::move(S)) {
-        Surface->SetName("Surf");
-        Surface->Manager = this;
+    explicit TNetwork(std::unique_ptr<TXTSurface> S = std::make_unique<TXTSurface>()) : TSurfaceDocument("Surf", std::move(S)) {
         GConsole->OnLine = [this](const std::string& L) { Console.push_back(L); };
     }
-    ~TNetwork() override {
-        GConsole->OnLine = nullptr;
-        Surface.reset();
-    }
-    void ClearInfoMessages(const void* Sender) override {
-        std::erase_if(Messages, [Sender](const TInfoMessage& M) { return M.Sender == Sender; });
-    }
+    ~TNetwork() override { GConsole->OnLine = nullptr; }
 
-    // A straight curve through the points, in the surface.
-    TXTCurve* Curve(const std::string& Name, const std::vector<TMVector>& Points) {
-        TXTCurve* C = Add(Name, Points);
-        Surface->Curves().Add(C);
-        return C;
-    }
     TXTCurve& Named(const std::string& Name) { return *static_cast<TXTCurve*>(FindNode(Name)); }
     std::vector<std::string> Texts() const {
         std::vector<std::string> T;
