@@ -427,8 +427,9 @@ const struct {
 };
 
 // The files above at x1, x4 and x16; with SARNOVA_CORPUS naming the corpus, also every file of it of
-// some size (20 kB and more) at x16, beside its peer: which real files keep to the import's goals and
-// which do not (--benchmark_filter=Corpus; a file the import refuses, or a binary STL, reports an error).
+// some size (20 kB and more) at x16, and every IGES file at x1, x4 and x16, beside its peer: which real
+// files keep to the import's goals and which do not (--benchmark_filter=Corpus; a file the import
+// refuses, or a binary STL, reports an error).
 const int RealFilesRegistered = [] {
     for (const auto& F : RealFiles) RegisterRealFile(std::string("BM_FreshImportRealFile/") + F.Label, F.Kind, F.Name, {1, 4, 16});
     const char* Corpus = std::getenv("SARNOVA_CORPUS");
@@ -437,9 +438,10 @@ const int RealFilesRegistered = [] {
     for (const std::string Kind : {"dxf", "iges", "stl"}) {
         std::vector<std::string> Names;
         for (const auto& Entry : std::filesystem::directory_iterator(std::string(Corpus) + "/" + Kind, Error))
-            if (Entry.is_regular_file() && Entry.file_size() >= 20000) Names.push_back(Entry.path().filename().string());
+            if (Entry.is_regular_file() && (Kind == "iges" || Entry.file_size() >= 20000)) Names.push_back(Entry.path().filename().string());
         std::sort(Names.begin(), Names.end());
-        for (const std::string& Name : Names) RegisterRealFile("BM_FreshImportCorpus/" + Kind + "/" + Name, Kind, Name, {16});
+        for (const std::string& Name : Names)
+            RegisterRealFile("BM_FreshImportCorpus/" + Kind + "/" + Name, Kind, Name, Kind == "iges" ? std::initializer_list<int>{1, 4, 16} : std::initializer_list<int>{16});
     }
     return 0;
 }();

@@ -894,44 +894,65 @@ std::vector<double> SampleParameters(double Low, double High, const std::vector<
 
 std::unique_ptr<TBSplineSurface> TIGESEntity128::RationalPoints(const TBSplineSurface& S, const std::vector<double>& Weights,
                                                                 int Steps) {
-    // The surface is the surface of the weighted points divided by the surface of the weights.
-    TBSplineSurface Weighted(S.NumU(), S.NumV()), Weight(S.NumU(), S.NumV());
-    Weighted.Assign(S);
-    Weight.Assign(S);
-    for (int J = 0; J < S.NumV(); ++J)
-        for (int I = 0; I < S.NumU(); ++I) {
-            const std::size_t K = static_cast<std::size_t>(I) + static_cast<std::size_t>(S.NumU()) * J;
+    // The surface is the surface of the weighted points divided by the surface of the weights: both
+    // summed at once from the net's points in homogeneous form (x w, y w, z w, w), each sum in the
+    // order the surface's own evaluation takes.
+    const int NU = S.NumU(), NV = S.NumV();
+    std::vector<THomogeneous> Net(static_cast<std::size_t>(std::max(NU, 0)) * static_cast<std::size_t>(std::max(NV, 0)));
+    for (int J = 0; J < NV; ++J)
+        for (int I = 0; I < NU; ++I) {
+            const std::size_t K = static_cast<std::size_t>(I) + static_cast<std::size_t>(NU) * J;
             const double W = K < Weights.size() ? Weights[K] : 1.0;
             const TRPoint& Q = S.Point(I, J);
-            TRPoint& A = Weighted.Point(I, J);
-            A.X = Q.X * W;
-            A.Y = Q.Y * W;
-            A.Z = Q.Z * W;
-            TRPoint& B = Weight.Point(I, J);
-            B.X = W;
-            B.Y = B.Z = 0;
+            Net[K] = {Q.X * W, Q.Y * W, Q.Z * W, W};
         }
     std::vector<double> KU, KV;
-    for (int I = 1; I <= S.NumU() + S.OrderU(); ++I) KU.push_back(S.KnotU(I));
-    for (int I = 1; I <= S.NumV() + S.OrderV(); ++I) KV.push_back(S.KnotV(I));
+    for (int I = 1; I <= NU + S.OrderU(); ++I) KU.push_back(S.KnotU(I));
+    for (int I = 1; I <= NV + S.OrderV(); ++I) KV.push_back(S.KnotV(I));
     const std::vector<double> U = SampleParameters(S.MinU(), S.MaxU(), KU, Steps);
     const std::vector<double> V = SampleParameters(S.MinV(), S.MaxV(), KV, Steps);
     auto Out = std::make_unique<TBSplineSurface>(static_cast<int>(U.size()), static_cast<int>(V.size()));
     // Its points made at once, in the order of its list, rather than as the loop below first reaches them.
     Out->FillGrid();
-    // Both surfaces have the knots of S: the basis functions of each u and each v serve both.
+    // The basis functions of each u and each v serve all four sums.
     TBSplineSurface::TEvaluationBases Bu, Bv;
-    Weighted.EvaluationBases(0, U, Bu);
-    Weighted.EvaluationBases(1, V, Bv);
+    S.EvaluationBases(0, U, Bu);
+    S.EvaluationBases(1, V, Bv);
     for (std::size_t I = 0; I < U.size(); ++I)
         for (std::size_t J = 0; J < V.size(); ++J) {
-            const TMVector N = Weighted.EvaluateFrom(Bu, I, Bv, J);
-            const double D = Weight.EvaluateFrom(Bu, I, Bv, J).X;
-            const TMVector P = D > 0 ? VectorScale(N, 1 / D) : N;
+            double X = 0, Y = 0, Z = 0, D = 0;
+            const int FirstU = Bu.First[I], LastU = Bu.Last[I], FirstV = Bv.First[J], LastV = Bv.Last[J];
+            if (FirstU <= LastU && FirstV <= LastV) {
+                const double* Nu = Bu.Values.data() + Bu.At[I];
+                const double* Nv = Bv.Values.data() + Bv.At[J];
+                for (int j = FirstV; j <= LastV; ++j) {
+                    const double b = Nv[j - FirstV];
+                    if (!(b > 0)) continue;
+                    for (int i = FirstU; i <= LastU; ++i) {
+                        const double a = Nu[i - FirstU];
+                        if (!(a > 0)) continue;
+                        const double c = a * b;
+                        // A basis function past the net's edge names a point the net lacks: the
+                        // net's own error says so.
+                        if (i < 1 || i > NU || j < 1 || j > NV) S.Point(i - 1, j - 1);
+                        const THomogeneous& H = Net[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(NU) * (j - 1)];
+                        X += c * H.X;
+                        Y += c * H.Y;
+                        Z += c * H.Z;
+                        D += c * H.W;
+                    }
+                }
+            }
             TRPoint& Q = Out->Point(static_cast<int>(I), static_cast<int>(J));
-            Q.X = P.X;
-            Q.Y = P.Y;
-            Q.Z = P.Z;
+            if (D > 0) {
+                Q.X = X * (1 / D);
+                Q.Y = Y * (1 / D);
+                Q.Z = Z * (1 / D);
+            } else {
+                Q.X = X;
+                Q.Y = Y;
+                Q.Z = Z;
+            }
         }
     return Out;
 }
