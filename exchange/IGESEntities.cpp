@@ -918,40 +918,61 @@ std::unique_ptr<TBSplineSurface> TIGESEntity128::RationalPoints(const TBSplineSu
     TBSplineSurface::TEvaluationBases Bu, Bv;
     S.EvaluationBases(0, U, Bu);
     S.EvaluationBases(1, V, Bv);
+    // The four sums of the points Nu (CU of them from FirstU, 1-based) and Nv weigh, bases that are not
+    // above 0 skipped; fixed counts (a bicubic patch) let the loops unroll, with the same arithmetic.
+    THomogeneous Sum{};
+    const auto SumWindow = [&]<int FixedU, int FixedV>(const double* Nu, int FirstU, int CountU, const double* Nv, int FirstV,
+                                                      int CountV) {
+        const int CU = FixedU > 0 ? FixedU : CountU, CV = FixedV > 0 ? FixedV : CountV;
+        double X = 0, Y = 0, Z = 0, D = 0;
+#pragma GCC unroll 8
+        for (int B = 0; B < CV; ++B) {
+            const double b = Nv[B];
+            if (!(b > 0)) continue;
+            const std::ptrdiff_t Row = static_cast<std::ptrdiff_t>(NU) * (FirstV + B - 1) + (FirstU - 1);
+#pragma GCC unroll 8
+            for (int A = 0; A < CU; ++A) {
+                const double a = Nu[A];
+                if (!(a > 0)) continue;
+                const double c = a * b;
+                const THomogeneous& H = Net[static_cast<std::size_t>(Row + A)];
+                X += c * H.X;
+                Y += c * H.Y;
+                Z += c * H.Z;
+                D += c * H.W;
+            }
+        }
+        Sum = {X, Y, Z, D};
+    };
     for (std::size_t I = 0; I < U.size(); ++I)
         for (std::size_t J = 0; J < V.size(); ++J) {
-            double X = 0, Y = 0, Z = 0, D = 0;
             const int FirstU = Bu.First[I], LastU = Bu.Last[I], FirstV = Bv.First[J], LastV = Bv.Last[J];
+            Sum = {};
             if (FirstU <= LastU && FirstV <= LastV) {
+                // A basis function past the net's edge names a point the net lacks: the net's own
+                // error says so, as the first such point is reached.
+                if (FirstU < 1 || LastU > NU || FirstV < 1 || LastV > NV)
+                    for (int j = FirstV; j <= LastV; ++j)
+                        for (int i = FirstU; i <= LastU; ++i)
+                            if (Bu.Values[Bu.At[I] + static_cast<std::size_t>(i - FirstU)] > 0 &&
+                                Bv.Values[Bv.At[J] + static_cast<std::size_t>(j - FirstV)] > 0 && (i < 1 || i > NU || j < 1 || j > NV))
+                                S.Point(i - 1, j - 1);
                 const double* Nu = Bu.Values.data() + Bu.At[I];
                 const double* Nv = Bv.Values.data() + Bv.At[J];
-                for (int j = FirstV; j <= LastV; ++j) {
-                    const double b = Nv[j - FirstV];
-                    if (!(b > 0)) continue;
-                    for (int i = FirstU; i <= LastU; ++i) {
-                        const double a = Nu[i - FirstU];
-                        if (!(a > 0)) continue;
-                        const double c = a * b;
-                        // A basis function past the net's edge names a point the net lacks: the
-                        // net's own error says so.
-                        if (i < 1 || i > NU || j < 1 || j > NV) S.Point(i - 1, j - 1);
-                        const THomogeneous& H = Net[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(NU) * (j - 1)];
-                        X += c * H.X;
-                        Y += c * H.Y;
-                        Z += c * H.Z;
-                        D += c * H.W;
-                    }
-                }
+                const int CU = LastU - FirstU + 1, CV = LastV - FirstV + 1;
+                if (CU == 4 && CV == 4) SumWindow.template operator()<4, 4>(Nu, FirstU, CU, Nv, FirstV, CV);
+                else SumWindow.template operator()<0, 0>(Nu, FirstU, CU, Nv, FirstV, CV);
             }
-            TRPoint& Q = Out->Point(static_cast<int>(I), static_cast<int>(J));
+            TRPoint& Q = Out->GridPoint(static_cast<int>(I), static_cast<int>(J));
+            const double D = Sum.W;
             if (D > 0) {
-                Q.X = X * (1 / D);
-                Q.Y = Y * (1 / D);
-                Q.Z = Z * (1 / D);
+                Q.X = Sum.X * (1 / D);
+                Q.Y = Sum.Y * (1 / D);
+                Q.Z = Sum.Z * (1 / D);
             } else {
-                Q.X = X;
-                Q.Y = Y;
-                Q.Z = Z;
+                Q.X = Sum.X;
+                Q.Y = Sum.Y;
+                Q.Z = Sum.Z;
             }
         }
     return Out;
