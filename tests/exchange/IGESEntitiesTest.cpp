@@ -6,6 +6,7 @@
 #include <random>
 
 #include "ExchangeFixtures.h"
+#include "PlainBasis.h"
 #include "document/GBSpline.h"
 #include "document/GPline.h"
 #include "exchange/IGESEntities.h"
@@ -434,25 +435,6 @@ TEST_F(TExchangeTest, WeightsOtherThanOneAreReported) {
 }
 
 namespace {
-
-// The B-spline basis functions of the given degree at T over Knots, by the plain recursion (the
-// last span closed at its end).
-std::vector<double> PlainBasis(const std::vector<double>& Knots, int Degree, double T) {
-    const int Count = static_cast<int>(Knots.size()) - Degree - 1;
-    std::vector<double> B(Knots.size(), 0.0);
-    int Span = Degree;
-    while (Span < Count - 1 && !(T < Knots[static_cast<std::size_t>(Span) + 1])) ++Span;
-    B[static_cast<std::size_t>(Span)] = 1;
-    for (int D = 1; D <= Degree; ++D)
-        for (std::size_t I = 0; I + D + 1 < Knots.size(); ++I) {
-            double V = 0;
-            if (Knots[I + D] > Knots[I]) V += (T - Knots[I]) / (Knots[I + D] - Knots[I]) * B[I];
-            if (Knots[I + D + 1] > Knots[I + 1]) V += (Knots[I + D + 1] - T) / (Knots[I + D + 1] - Knots[I + 1]) * B[I + 1];
-            B[I] = V;
-        }
-    B.resize(static_cast<std::size_t>(Count));
-    return B;
-}
 
 // Steps parameters in each interval between distinct knots of the range, the ends included.
 std::vector<double> PlainSamples(const std::vector<double>& Knots, int Degree, int Steps) {
