@@ -86,18 +86,22 @@ void TIGESPolylineEntity::SetPolyline(const TPolyline& P) {
 
 TIGESEntity100::TIGESEntity100() : TIGESPolylineEntity(100) {}
 
-std::optional<TMMatrix> TIGESEntity100::DecodeArc() {
+std::optional<TMMatrix> TIGESEntity100::DecodeValues() {
     const TIGESParameters P(*this);
     const double ZT = P[1];
     Centre = TRPoint(TMVector{P[2], P[3], ZT});
     StartPoint = TRPoint(TMVector{P[4], P[5], ZT});
     EndPoint = TRPoint(TMVector{P[6], P[7], ZT});
+    return IGESTransformation(*this);
+}
+
+std::optional<TMMatrix> TIGESEntity100::DecodeArc() {
+    std::optional<TMMatrix> M = DecodeValues();
     const TMArc Frame = ArcFromEndsCentreAndNormal(StartPoint.Vector(), EndPoint.Vector(), Centre.Vector(), {0, 0, -1});
     Arc = std::make_unique<TArc>();
     Circle = std::make_unique<TCircle>();
     Arc->SetFrame(Frame);
     Circle->SetFrame(MakeCircle(Frame.Centre, Frame.Normal, Frame.Radius));
-    std::optional<TMMatrix> M = IGESTransformation(*this);
     if (M) {
         Arc = Arc->Transformed(*M);
         Circle = Circle->Transformed(*M);
@@ -106,7 +110,9 @@ std::optional<TMMatrix> TIGESEntity100::DecodeArc() {
 }
 
 void TIGESEntity100::DecodeParameters() {
-    const std::optional<TMMatrix> M = DecodeArc();
+    // The points along the arc need its values alone, not the arc and circle made from them: a
+    // composite of many arcs makes no arc and circle objects for its members.
+    const std::optional<TMMatrix> M = DecodeValues();
     const double ZT = Centre.Z;
     Polyline = std::make_unique<TPolyline>();
     const double R = std::hypot(StartPoint.X - Centre.X, StartPoint.Y - Centre.Y);
