@@ -7,7 +7,8 @@
 // "x_peer_cpu" the same from processor time, steadier than the wall clock on a busy machine.
 // "mem_net_x_file" (and "peer_mem_net_x_file") leaves out what the process holds before it reads
 // anything, its code and libraries ("startup_MB", measured on a file of one line): on a small file
-// that fixed part is most of the figure.
+// that fixed part is most of the figure. In the same way "net_cpu_MB/s" leaves out the processor time
+// of that start ("startup_cpu_ms"), which the program pays once and not at every import.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -117,11 +118,12 @@ void Keep(TRun& Best, const TRun& Run) {
     Best.ResidentBytes = std::max(Best.ResidentBytes, Run.ResidentBytes);
 }
 
-// The largest resident size of a program (Program, its arguments before the file) run on a file of
-// one line of Format: what a fresh process holds before the file's size counts. Measured once for
-// each program and format; 0 for a format without such a file.
-double StartupBytes(const std::vector<std::string>& Program, const std::string& Format) {
-    static std::map<std::string, double> Known;
+// A program (Program, its arguments before the file) run on a file of one line of Format: what a
+// fresh process holds and spends before the file's size counts, its largest resident size and its
+// least processor time. Measured once for each program and format; nothing (0 bytes) for a format
+// without such a file.
+TRun StartupRun(const std::vector<std::string>& Program, const std::string& Format) {
+    static std::map<std::string, TRun> Known;
     std::string Key = Format;
     for (const std::string& A : Program) Key += " " + A;
     if (const auto Found = Known.find(Key); Found != Known.end()) return Found->second;
@@ -143,13 +145,19 @@ double StartupBytes(const std::vector<std::string>& Program, const std::string& 
     } else if (Format == "stl") {
         File = WriteFile("startup.stl", [](std::FILE* F) { WriteStlFacets(F, 1); });
     }
-    double Bytes = 0;
-    if (!File.empty()) {
+    TRun Best;
+    Best.Ok = !File.empty();
+    if (Best.Ok) {
         std::vector<std::string> Run = Program;
         Run.push_back(File);
-        for (int R = 0; R < 2; ++R) Bytes = std::max(Bytes, RunOnce(Run).ResidentBytes);
+        // More rounds than for the resident size alone: the processor time of so short a run varies.
+        for (int R = 0; R < 5; ++R) Keep(Best, RunOnce(Run));
     }
-    return Known[Key] = Bytes;
+    return Known[Key] = Best;
+}
+
+double StartupBytes(const std::vector<std::string>& Program, const std::string& Format) {
+    return StartupRun(Program, Format).ResidentBytes;
 }
 
 // The resident size over the file's size, less what the process held at its start.
@@ -187,9 +195,14 @@ void Compare(benchmark::State& State, const std::string& Format, const std::stri
     State.counters["MB/s"] = Bytes / 1e6 / Ours.Seconds;
     State.counters["mem_x_file"] = Ours.ResidentBytes / Bytes;
     State.counters["cpu_MB/s"] = Bytes / 1e6 / Ours.CpuSeconds;
-    if (const double Startup = StartupBytes({bench::HelperProgram(SARNOVA_IMPORT_PROCESS), Format}, Format); Startup > 0) {
-        State.counters["startup_MB"] = Startup / 1e6;
-        State.counters["mem_net_x_file"] = NetOfStartup(Ours.ResidentBytes, Startup, Bytes);
+    if (const TRun Startup = StartupRun({bench::HelperProgram(SARNOVA_IMPORT_PROCESS), Format}, Format);
+        Startup.Ok && Startup.ResidentBytes > 0) {
+        State.counters["startup_MB"] = Startup.ResidentBytes / 1e6;
+        State.counters["mem_net_x_file"] = NetOfStartup(Ours.ResidentBytes, Startup.ResidentBytes, Bytes);
+        // The import's own speed: the processor time of a fresh process that reads a file of one
+        // line (the program's start, paid once and not at each import) left out.
+        State.counters["startup_cpu_ms"] = Startup.CpuSeconds * 1e3;
+        if (Ours.CpuSeconds > Startup.CpuSeconds) State.counters["net_cpu_MB/s"] = Bytes / 1e6 / (Ours.CpuSeconds - Startup.CpuSeconds);
     }
     if (std::isfinite(Theirs.Seconds)) {
         State.counters["x_peer_cpu"] = Ours.CpuSeconds / Theirs.CpuSeconds;
@@ -427,8 +440,9 @@ const struct {
 };
 
 // The files above at x1, x4 and x16; with SARNOVA_CORPUS naming the corpus, also every file of it of
-// some size (20 kB and more) at x16, beside its peer: which real files keep to the import's goals and
-// which do not (--benchmark_filter=Corpus; a file the import refuses, or a binary STL, reports an error).
+// some size (20 kB and more) at x16, and every IGES file at x1, x4 and x16, beside its peer: which real
+// files keep to the import's goals and which do not (--benchmark_filter=Corpus; a file the import
+// refuses, or a binary STL, reports an error).
 const int RealFilesRegistered = [] {
     for (const auto& F : RealFiles) RegisterRealFile(std::string("BM_FreshImportRealFile/") + F.Label, F.Kind, F.Name, {1, 4, 16});
     const char* Corpus = std::getenv("SARNOVA_CORPUS");
@@ -437,9 +451,10 @@ const int RealFilesRegistered = [] {
     for (const std::string Kind : {"dxf", "iges", "stl"}) {
         std::vector<std::string> Names;
         for (const auto& Entry : std::filesystem::directory_iterator(std::string(Corpus) + "/" + Kind, Error))
-            if (Entry.is_regular_file() && Entry.file_size() >= 20000) Names.push_back(Entry.path().filename().string());
+            if (Entry.is_regular_file() && (Kind == "iges" || Entry.file_size() >= 20000)) Names.push_back(Entry.path().filename().string());
         std::sort(Names.begin(), Names.end());
-        for (const std::string& Name : Names) RegisterRealFile("BM_FreshImportCorpus/" + Kind + "/" + Name, Kind, Name, {16});
+        for (const std::string& Name : Names)
+            RegisterRealFile("BM_FreshImportCorpus/" + Kind + "/" + Name, Kind, Name, Kind == "iges" ? std::initializer_list<int>{1, 4, 16} : std::initializer_list<int>{16});
     }
     return 0;
 }();

@@ -479,7 +479,7 @@ void TGeoBSurf::AddSnapPoints(TGeometrySnapInfo& Request) {
 
 void TGeoBSurf::Transform(const TMMatrix& M) {
     BeginChange();
-    AssignBSplineSurface(*FSurface, *FSurface->CreateTransformed(M));
+    FSurface->TransformInPlace(M);
     EndChange();
 }
 

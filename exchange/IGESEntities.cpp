@@ -86,18 +86,22 @@ void TIGESPolylineEntity::SetPolyline(const TPolyline& P) {
 
 TIGESEntity100::TIGESEntity100() : TIGESPolylineEntity(100) {}
 
-std::optional<TMMatrix> TIGESEntity100::DecodeArc() {
+std::optional<TMMatrix> TIGESEntity100::DecodeValues() {
     const TIGESParameters P(*this);
     const double ZT = P[1];
     Centre = TRPoint(TMVector{P[2], P[3], ZT});
     StartPoint = TRPoint(TMVector{P[4], P[5], ZT});
     EndPoint = TRPoint(TMVector{P[6], P[7], ZT});
+    return IGESTransformation(*this);
+}
+
+std::optional<TMMatrix> TIGESEntity100::DecodeArc() {
+    std::optional<TMMatrix> M = DecodeValues();
     const TMArc Frame = ArcFromEndsCentreAndNormal(StartPoint.Vector(), EndPoint.Vector(), Centre.Vector(), {0, 0, -1});
     Arc = std::make_unique<TArc>();
     Circle = std::make_unique<TCircle>();
     Arc->SetFrame(Frame);
     Circle->SetFrame(MakeCircle(Frame.Centre, Frame.Normal, Frame.Radius));
-    std::optional<TMMatrix> M = IGESTransformation(*this);
     if (M) {
         Arc = Arc->Transformed(*M);
         Circle = Circle->Transformed(*M);
@@ -106,7 +110,9 @@ std::optional<TMMatrix> TIGESEntity100::DecodeArc() {
 }
 
 void TIGESEntity100::DecodeParameters() {
-    const std::optional<TMMatrix> M = DecodeArc();
+    // The points along the arc need its values alone, not the arc and circle made from them: a
+    // composite of many arcs makes no arc and circle objects for its members.
+    const std::optional<TMMatrix> M = DecodeValues();
     const double ZT = Centre.Z;
     Polyline = std::make_unique<TPolyline>();
     const double R = std::hypot(StartPoint.X - Centre.X, StartPoint.Y - Centre.Y);
@@ -894,44 +900,86 @@ std::vector<double> SampleParameters(double Low, double High, const std::vector<
 
 std::unique_ptr<TBSplineSurface> TIGESEntity128::RationalPoints(const TBSplineSurface& S, const std::vector<double>& Weights,
                                                                 int Steps) {
-    // The surface is the surface of the weighted points divided by the surface of the weights.
-    TBSplineSurface Weighted(S.NumU(), S.NumV()), Weight(S.NumU(), S.NumV());
-    Weighted.Assign(S);
-    Weight.Assign(S);
-    for (int J = 0; J < S.NumV(); ++J)
-        for (int I = 0; I < S.NumU(); ++I) {
-            const std::size_t K = static_cast<std::size_t>(I) + static_cast<std::size_t>(S.NumU()) * J;
+    // The surface is the surface of the weighted points divided by the surface of the weights: both
+    // summed at once from the net's points in homogeneous form (x w, y w, z w, w), each sum in the
+    // order the surface's own evaluation takes.
+    const int NU = S.NumU(), NV = S.NumV();
+    std::vector<THomogeneous> Net(static_cast<std::size_t>(std::max(NU, 0)) * static_cast<std::size_t>(std::max(NV, 0)));
+    for (int J = 0; J < NV; ++J)
+        for (int I = 0; I < NU; ++I) {
+            const std::size_t K = static_cast<std::size_t>(I) + static_cast<std::size_t>(NU) * J;
             const double W = K < Weights.size() ? Weights[K] : 1.0;
             const TRPoint& Q = S.Point(I, J);
-            TRPoint& A = Weighted.Point(I, J);
-            A.X = Q.X * W;
-            A.Y = Q.Y * W;
-            A.Z = Q.Z * W;
-            TRPoint& B = Weight.Point(I, J);
-            B.X = W;
-            B.Y = B.Z = 0;
+            Net[K] = {Q.X * W, Q.Y * W, Q.Z * W, W};
         }
     std::vector<double> KU, KV;
-    for (int I = 1; I <= S.NumU() + S.OrderU(); ++I) KU.push_back(S.KnotU(I));
-    for (int I = 1; I <= S.NumV() + S.OrderV(); ++I) KV.push_back(S.KnotV(I));
+    for (int I = 1; I <= NU + S.OrderU(); ++I) KU.push_back(S.KnotU(I));
+    for (int I = 1; I <= NV + S.OrderV(); ++I) KV.push_back(S.KnotV(I));
     const std::vector<double> U = SampleParameters(S.MinU(), S.MaxU(), KU, Steps);
     const std::vector<double> V = SampleParameters(S.MinV(), S.MaxV(), KV, Steps);
     auto Out = std::make_unique<TBSplineSurface>(static_cast<int>(U.size()), static_cast<int>(V.size()));
     // Its points made at once, in the order of its list, rather than as the loop below first reaches them.
     Out->FillGrid();
-    // Both surfaces have the knots of S: the basis functions of each u and each v serve both.
+    // The basis functions of each u and each v serve all four sums.
     TBSplineSurface::TEvaluationBases Bu, Bv;
-    Weighted.EvaluationBases(0, U, Bu);
-    Weighted.EvaluationBases(1, V, Bv);
+    S.EvaluationBases(0, U, Bu);
+    S.EvaluationBases(1, V, Bv);
+    // The four sums of the points Nu (CU of them from FirstU, 1-based) and Nv weigh, bases that are not
+    // above 0 skipped; fixed counts (a bicubic patch) let the loops unroll, with the same arithmetic.
+    THomogeneous Sum{};
+    const auto SumWindow = [&]<int FixedU, int FixedV>(const double* Nu, int FirstU, int CountU, const double* Nv, int FirstV,
+                                                      int CountV) {
+        const int CU = FixedU > 0 ? FixedU : CountU, CV = FixedV > 0 ? FixedV : CountV;
+        double X = 0, Y = 0, Z = 0, D = 0;
+#pragma GCC unroll 8
+        for (int B = 0; B < CV; ++B) {
+            const double b = Nv[B];
+            if (!(b > 0)) continue;
+            const std::ptrdiff_t Row = static_cast<std::ptrdiff_t>(NU) * (FirstV + B - 1) + (FirstU - 1);
+#pragma GCC unroll 8
+            for (int A = 0; A < CU; ++A) {
+                const double a = Nu[A];
+                if (!(a > 0)) continue;
+                const double c = a * b;
+                const THomogeneous& H = Net[static_cast<std::size_t>(Row + A)];
+                X += c * H.X;
+                Y += c * H.Y;
+                Z += c * H.Z;
+                D += c * H.W;
+            }
+        }
+        Sum = {X, Y, Z, D};
+    };
     for (std::size_t I = 0; I < U.size(); ++I)
         for (std::size_t J = 0; J < V.size(); ++J) {
-            const TMVector N = Weighted.EvaluateFrom(Bu, I, Bv, J);
-            const double D = Weight.EvaluateFrom(Bu, I, Bv, J).X;
-            const TMVector P = D > 0 ? VectorScale(N, 1 / D) : N;
-            TRPoint& Q = Out->Point(static_cast<int>(I), static_cast<int>(J));
-            Q.X = P.X;
-            Q.Y = P.Y;
-            Q.Z = P.Z;
+            const int FirstU = Bu.First[I], LastU = Bu.Last[I], FirstV = Bv.First[J], LastV = Bv.Last[J];
+            Sum = {};
+            if (FirstU <= LastU && FirstV <= LastV) {
+                // A basis function past the net's edge names a point the net lacks: the net's own
+                // error says so, as the first such point is reached.
+                if (FirstU < 1 || LastU > NU || FirstV < 1 || LastV > NV)
+                    for (int j = FirstV; j <= LastV; ++j)
+                        for (int i = FirstU; i <= LastU; ++i)
+                            if (Bu.Values[Bu.At[I] + static_cast<std::size_t>(i - FirstU)] > 0 &&
+                                Bv.Values[Bv.At[J] + static_cast<std::size_t>(j - FirstV)] > 0 && (i < 1 || i > NU || j < 1 || j > NV))
+                                S.Point(i - 1, j - 1);
+                const double* Nu = Bu.Values.data() + Bu.At[I];
+                const double* Nv = Bv.Values.data() + Bv.At[J];
+                const int CU = LastU - FirstU + 1, CV = LastV - FirstV + 1;
+                if (CU == 4 && CV == 4) SumWindow.template operator()<4, 4>(Nu, FirstU, CU, Nv, FirstV, CV);
+                else SumWindow.template operator()<0, 0>(Nu, FirstU, CU, Nv, FirstV, CV);
+            }
+            TRPoint& Q = Out->GridPoint(static_cast<int>(I), static_cast<int>(J));
+            const double D = Sum.W;
+            if (D > 0) {
+                Q.X = Sum.X * (1 / D);
+                Q.Y = Sum.Y * (1 / D);
+                Q.Z = Sum.Z * (1 / D);
+            } else {
+                Q.X = Sum.X;
+                Q.Y = Sum.Y;
+                Q.Z = Sum.Z;
+            }
         }
     return Out;
 }

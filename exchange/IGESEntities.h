@@ -61,8 +61,8 @@ class TIGESEntity100 : public TIGESPolylineEntity {
 public:
     TIGESEntity100();
     TRPoint Centre, StartPoint, EndPoint;
-    // Made when the parameters are decoded; the points along the arc (the polyline) only when asked
-    // for, as a composite's member.
+    // Made when the arc is asked for (GetArc, GetCircle, IsFullCircle); the points along the arc (the
+    // polyline) when they are asked for, as a composite's member, from the values alone.
     std::unique_ptr<TArc> Arc;
     std::unique_ptr<TCircle> Circle;
     void DecodeParameters() override;
@@ -75,6 +75,8 @@ public:
 private:
     // Centre, ends, arc and circle, placed by the entity's matrix, which is given back.
     std::optional<TMMatrix> DecodeArc();
+    // Centre and ends as the file gives them, and the entity's matrix.
+    std::optional<TMMatrix> DecodeValues();
 };
 
 // A composite curve that cannot be joined from its members: a member of a type it cannot join, or

@@ -915,8 +915,9 @@ private:
                         ++RationalSurfaces;
                         break;
                     }
+                    // The file's surface gives its points up to the document's: not copied.
                     auto G = std::make_unique<TGeoBSurf>();
-                    G->Surface().Assign(Given);
+                    G->Surface().TakeSurface(Given);
                     S.Surface.reset();
                     Add(std::move(G));
                 } else {

@@ -730,10 +730,10 @@ std::unique_ptr<TBSpline> TBSplineSurface::EdgeCurve(int Code) {
     return Curve;
 }
 
-void TBSplineSurface::Assign(const TBSplineSurface& Other) {
-    if (&Other == this) return;
+template <class TPoints>
+void TBSplineSurface::AssignShape(const TBSplineSurface& Other, const TPoints& Points) {
     const double OtherMaxU = Other.MaxU(), OtherMaxV = Other.MaxV(), OtherMinU = Other.MinU(), OtherMinV = Other.MinV();
-    TMesh::Assign(Other);
+    Points();
     FOrderU = Other.FOrderU;
     FOrderV = Other.FOrderV;
     FKnotsU = Other.FKnotsU;
@@ -744,6 +744,16 @@ void TBSplineSurface::Assign(const TBSplineSurface& Other) {
     MinUParameter = OtherMinU;
     MinVParameter = OtherMinV;
     KnotsChanged();
+}
+
+void TBSplineSurface::Assign(const TBSplineSurface& Other) {
+    if (&Other == this) return;
+    AssignShape(Other, [&] { TMesh::Assign(Other); });
+}
+
+void TBSplineSurface::TakeSurface(TBSplineSurface& Other) {
+    if (&Other == this) return;
+    AssignShape(Other, [&] { TMesh::TakeGrid(Other); });
 }
 
 std::unique_ptr<TBSplineSurface> CloneBSplineSurface(const TBSplineSurface& S) {
@@ -766,6 +776,26 @@ std::unique_ptr<TBSplineSurface> TBSplineSurface::CreateTransformed(const TMMatr
     Result->MinUParameter = MinUParameter;
     Result->MinVParameter = MinVParameter;
     return Result;
+}
+
+void TBSplineSurface::TransformInPlace(const TMMatrix& M) {
+    const bool Forced = FForcedBezier;
+    try {
+        SetOrderU(FOrderU);
+        SetOrderV(FOrderV);
+    } catch (...) {
+        FForcedBezier = Forced;
+        throw;
+    }
+    if (KnotType != ktPeriodic) {
+        const double Low = MinU(), High = MaxU(), LowV = MinV(), HighV = MaxV();
+        MinUParameter = Low;
+        MaxUParameter = High;
+        MinVParameter = LowV;
+        MaxVParameter = HighV;
+    }
+    TMesh::TransformPoints(M);
+    KnotsChanged();
 }
 
 void TBSplineSurface::ReverseU() {

@@ -145,9 +145,18 @@ public:
     // range as the stored limits; ForcedBezier is not copied. A Periodic Other throws (it has no
     // range) before anything changes.
     void Assign(const TBSplineSurface& Other);
+    // What Assign(Other) gives, Other's points taken rather than copied (TMesh::TakeGrid): Other is
+    // left without points.
+    void TakeSurface(TBSplineSurface& Other);
     // A new surface of transformed control points with this surface's orders, knots, knot type and
     // stored limits.
     std::unique_ptr<TBSplineSurface> CreateTransformed(const TMMatrix& M) const;
+    // What assigning CreateTransformed(M) to this surface gives (AssignBSplineSurface), without the
+    // copy: every point carried through M where it stands (W and tag kept, T 0, the mark cleared), the
+    // orders and knots as they are, the stored limits made the effective range (a periodic surface,
+    // which has none, keeps its own) and the Bezier choice cleared. Orders the point counts cannot take
+    // throw as the copy's SetOrderU and SetOrderV do, before anything changes.
+    void TransformInPlace(const TMMatrix& M);
 
     // The net reversed; the knots of every kind but Open mirrored, and the Custom limits with them, so
     // the surface is traced back.
@@ -220,6 +229,10 @@ private:
         TKnotType Type = ktOpen;
         bool operator==(const TBuiltKnots&) const = default;
     };
+    // Assign and TakeSurface: Other's range, its points by Points (copied or taken), then its orders,
+    // knots and knot type.
+    template <class TPoints>
+    void AssignShape(const TBSplineSurface& Other, const TPoints& Points);
     void KnotsChanged() {
         FSortedU = -1;
         FSortedV = -1;

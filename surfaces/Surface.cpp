@@ -468,10 +468,15 @@ void TMesh::Draw(IGraphics& G) {
 TMBox TMesh::GetExtents() const {
     TMBox B = EmptyBox;
     if (FNumU > 0 && FNumV > 0 && static_cast<long long>(FNumU) * FNumV <= PointCount()) {
-        // The whole grid is in the list: read without the checks of Point.
-        for (int J = 0; J < FNumV; ++J)
-            for (int I = 0; I < FNumU; ++I) GridPoint(I, J).AddToBox(B);
-        return B;
+        // The whole grid is in the list: read in its order without the checks of Point, the box's
+        // sides held apart.
+        TBoxSides Sides(B);
+        const std::size_t Count = static_cast<std::size_t>(FNumU) * static_cast<std::size_t>(FNumV);
+        for (std::size_t K = 0; K < Count; ++K) {
+            const TRPoint& P = *FPoints[K];
+            Sides.Take(P.X, P.Y, P.Z);
+        }
+        return Sides.Box();
     }
     for (int J = 0; J < FNumV; ++J)
         for (int I = 0; I < FNumU; ++I) Point(I, J).AddToBox(B);

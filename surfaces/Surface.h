@@ -159,6 +159,9 @@ public:
     const TRPoint& GridPoint(int I, int J) const {
         return *FPoints[static_cast<std::size_t>(I) + static_cast<std::size_t>(J) * static_cast<std::size_t>(FNumU)];
     }
+    TRPoint& GridPoint(int I, int J) {
+        return *FPoints[static_cast<std::size_t>(I) + static_cast<std::size_t>(J) * static_cast<std::size_t>(FNumU)];
+    }
     // Copies x, y, z, weight, parameter and tag of Source into point (i, j).
     void SetPoint(int I, int J, const TRPoint& Source);
     // Frees every point; NumU and NumV stay.

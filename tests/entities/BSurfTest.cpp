@@ -3,6 +3,8 @@
 // input rules and the CORNERPOINTSURFACE block.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -483,6 +485,106 @@ TEST_F(BSurfTest, CornerPointBlockErrors) {
     const TBSplineSurface& S = static_cast<TGeoBSurf&>(Doc.Items(0)).Surface();
     EXPECT_EQ(S.Point(1, 0).Vector(), (TMVector{1, 0, 2}));
     EXPECT_EQ(S.Point(0, 1).Vector(), (TMVector{0, 1, 0}));
+}
+
+// Everything a surface holds that a transformation may change, as text: sizes, orders, knot type,
+// Bezier choice, stored limits, the knots in use and every point with all its fields, each number
+// to the last bit.
+std::string SurfaceState(const TBSplineSurface& S) {
+    const auto Bits = [](double V) {
+        char Text[40];
+        std::snprintf(Text, sizeof Text, "%a ", V);
+        return std::string(Text);
+    };
+    std::string Text = std::to_string(S.NumU()) + "x" + std::to_string(S.NumV()) + " orders " + std::to_string(S.OrderU()) +
+                       "," + std::to_string(S.OrderV()) + " type " + std::to_string(int(S.KnotType)) + " bezier " +
+                       std::to_string(S.GetForcedBezier()) + " limits " + Bits(S.MinUParameter) + Bits(S.MaxUParameter) +
+                       Bits(S.MinVParameter) + Bits(S.MaxVParameter) + "\n";
+    for (int I = 1; I <= S.NumU() + S.OrderU() && I <= MaxKnots; ++I) Text += Bits(S.KnotU(I));
+    for (int I = 1; I <= S.NumV() + S.OrderV() && I <= MaxKnots; ++I) Text += Bits(S.KnotV(I));
+    Text += "\n" + std::to_string(S.PointCount()) + " points\n";
+    for (int K = 0; K < S.PointCount(); ++K) {
+        const TRPoint& P = S.PointByIndex(K);
+        for (const double V : {P.X, P.Y, P.Z, P.W, P.T}) Text += Bits(V);
+        Text += std::to_string(P.Tag) + (P.Marked ? " marked\n" : "\n");
+    }
+    return Text;
+}
+
+// The message Run throws; empty when it throws nothing.
+template <class F>
+std::string Refusal(const F& Run) {
+    std::string Message;
+    try { Run(); } catch (const std::exception& E) { Message = E.what(); }
+    return Message;
+}
+
+// Surfaces of 5 x 4 points as MakeSurf gives them, then changed by Make: knots of every type, stored
+// limits, the Bezier choice, points with fields of their own and a point list short of its grid.
+struct TSurfaceCase {
+    const char* Name;
+    std::function<void(TBSplineSurface&)> Make;
+};
+const TSurfaceCase SurfaceCases[] = {
+    {"open", [](TBSplineSurface&) {}},
+    {"open, limits stored", [](TBSplineSurface& S) { S.MinUParameter = 0.25, S.MaxVParameter = 0.5; }},
+    {"forced Bezier", [](TBSplineSurface& S) { S.SetForcedBezier(true); }},
+    {"non-uniform",
+     [](TBSplineSurface& S) {
+         S.KnotType = ktNonUniform;
+         const double U[] = {0, 0, 0, 0, 0.2, 1, 1, 1, 1};
+         for (int I = 1; I <= 9; ++I) S.SetKnotU(I, U[I - 1]);
+         for (int I = 1; I <= S.NumV() + S.OrderV(); ++I) S.SetKnotV(I, I <= 4 ? 0 : 1);
+     }},
+    {"periodic", [](TBSplineSurface& S) { MakePeriodic(S), S.MinUParameter = 1.5; }},
+    {"points with their own fields",
+     [](TBSplineSurface& S) { S.Point(1, 2).W = 2.5, S.Point(1, 2).Tag = 7, S.Point(1, 2).T = 0.3, S.Point(3, 0).Marked = true; }},
+    {"a list short of its grid",
+     [](TBSplineSurface& S) {
+         S.Clear();
+         for (int K = 0; K < 13; ++K) S.PointByIndex(K).SetXYZ(K, K * K, 1);
+     }},
+};
+
+TEST_F(BSurfTest, TransformGivesWhatATransformedCopyGives) {
+    // An entity's transformation carries the points where they stand; it must leave the surface as
+    // assigning it a transformed copy did: the stored limits made the effective range (a periodic
+    // surface keeping its own), the Bezier choice cleared, points of the weight and tag they had, a
+    // list short of its grid made whole.
+    const TMMatrix M = MatrixMultiply(MatrixTranslation(3, -2, 0.5),
+                                      MatrixMultiply(MatrixRotationAboutAxis(VectorNormalise({1, 2, 3}), 0.7), MatrixScaling(0.001, 0.001, 0.001)));
+    for (const auto& C : SurfaceCases) {
+        const std::unique_ptr<TGeoBSurf> A = MakeSurf(5, 4), B = MakeSurf(5, 4);
+        C.Make(A->Surface());
+        C.Make(B->Surface());
+        A->Transform(M);
+        AssignBSplineSurface(B->Surface(), *B->Surface().CreateTransformed(M));
+        EXPECT_EQ(SurfaceState(A->Surface()), SurfaceState(B->Surface())) << C.Name;
+    }
+    // Orders its point counts cannot take: refused as the copy is, nothing changed.
+    const std::unique_ptr<TGeoBSurf> Big = MakeSurf(5, 4);
+    Big->Surface().SetSize(497, 4);
+    const std::string Before = SurfaceState(Big->Surface());
+    const std::string Refused = Refusal([&] { Big->Surface().CreateTransformed(M); });
+    EXPECT_FALSE(Refused.empty());
+    EXPECT_EQ(Refusal([&] { Big->Surface().TransformInPlace(M); }), Refused);
+    EXPECT_EQ(SurfaceState(Big->Surface()), Before);
+}
+
+TEST_F(BSurfTest, TakeSurfaceGivesWhatAssignGives) {
+    // The import hands a surface read from a file to the document's entity without copying its
+    // points: the entity must hold what a copy would, and the given surface no points.
+    for (const auto& C : SurfaceCases) {
+        const std::unique_ptr<TGeoBSurf> Given = MakeSurf(5, 4), Copied = MakeSurf(5, 4);
+        C.Make(Given->Surface());
+        C.Make(Copied->Surface());
+        TBSplineSurface Taker(2, 2), Copier(2, 2);
+        // A periodic surface has no range to assign: refused alike, before anything changes.
+        const std::string Refused = Refusal([&] { Copier.Assign(Copied->Surface()); });
+        EXPECT_EQ(Refusal([&] { Taker.TakeSurface(Given->Surface()); }), Refused) << C.Name;
+        EXPECT_EQ(SurfaceState(Taker), SurfaceState(Copier)) << C.Name;
+        EXPECT_EQ(Given->Surface().PointCount(), Refused.empty() ? 0 : Copied->Surface().PointCount()) << C.Name;
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "ExchangeFixtures.h"
 #include "IgesPeer.h"
+#include "PlainBasis.h"
 #include "document/GBSpline.h"
 #include "document/GPline.h"
 #include "document/Settings.h"
@@ -411,29 +412,9 @@ std::vector<TPeerFace> PeerFaces(const std::string& File) {
     return Faces;
 }
 
-// The B-spline basis functions of Degree over Knots at T (Cox and de Boor's recursion, T held to
-// the knots' range, the last interval closed): one value for each control point.
-std::vector<double> Basis(const std::vector<double>& Knots, int Degree, double T) {
-    const int N = static_cast<int>(Knots.size()) - Degree - 1;
-    T = std::clamp(T, Knots[Degree], Knots[N]);
-    std::vector<double> B(Knots.size() - 1, 0.0);
-    int Span = Degree;
-    while (Span < N - 1 && !(T < Knots[Span + 1])) ++Span;
-    B[Span] = 1;
-    for (int D = 1; D <= Degree; ++D)
-        for (int I = 0; I + D + 1 < static_cast<int>(Knots.size()); ++I) {
-            double V = 0;
-            if (Knots[I + D] > Knots[I]) V += (T - Knots[I]) / (Knots[I + D] - Knots[I]) * B[I];
-            if (Knots[I + D + 1] > Knots[I + 1]) V += (Knots[I + D + 1] - T) / (Knots[I + D + 1] - Knots[I + 1]) * B[I + 1];
-            B[I] = V;
-        }
-    B.resize(static_cast<std::size_t>(N));
-    return B;
-}
-
 // The peer's rational surface at (U, V).
 TMVector PeerPoint(const TPeerFace& F, double U, double V) {
-    const std::vector<double> BU = Basis(F.KnotsU, F.DegreeU, U), BV = Basis(F.KnotsV, F.DegreeV, V);
+    const std::vector<double> BU = PlainBasis(F.KnotsU, F.DegreeU, U), BV = PlainBasis(F.KnotsV, F.DegreeV, V);
     TMVector Sum{0, 0, 0};
     double Weight = 0;
     for (int I = 0; I < F.PolesU; ++I)

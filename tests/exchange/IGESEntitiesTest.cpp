@@ -6,6 +6,7 @@
 #include <random>
 
 #include "ExchangeFixtures.h"
+#include "PlainBasis.h"
 #include "document/GBSpline.h"
 #include "document/GPline.h"
 #include "exchange/IGESEntities.h"
@@ -431,4 +432,75 @@ TEST_F(TExchangeTest, WeightsOtherThanOneAreReported) {
     }
     EXPECT_NEAR(Far, Radius, 1e-9 * Radius);
     EXPECT_TRUE(On.Point(0)->IsEqual(*On.Point(On.Count() - 1)));
+}
+
+namespace {
+
+// Steps parameters in each interval between distinct knots of the range, the ends included.
+std::vector<double> PlainSamples(const std::vector<double>& Knots, int Degree, int Steps) {
+    const double Low = Knots[static_cast<std::size_t>(Degree)], High = Knots[Knots.size() - 1 - Degree];
+    std::vector<double> T{Low};
+    double From = Low;
+    for (const double K : Knots) {
+        if (K <= From || K > High) continue;
+        for (int J = 1; J <= Steps; ++J) T.push_back(From + (K - From) * J / Steps);
+        From = K;
+    }
+    return T;
+}
+
+}  // namespace
+
+TEST(IGESEntities, RationalSurfacePointsLieOnTheSurface) {
+    // Nets of random points and weights, sampled as the import samples a rational surface, against
+    // the quotient of the weighted sums worked out plainly: bicubic patches (one and several spans),
+    // the quadratic-by-linear nets of cylinders and cones, and orders that differ.
+    const struct {
+        int NU, NV, OrderU, OrderV;
+    } Cases[] = {{4, 4, 4, 4}, {7, 5, 4, 4}, {11, 5, 3, 2}, {6, 4, 5, 3}, {3, 9, 2, 4}};
+    const int Seeds = std::getenv("SARNOVA_LONG") ? 200 : 4;
+    for (const auto& C : Cases)
+        for (int Seed = 0; Seed < Seeds; ++Seed) {
+            std::mt19937 Random(static_cast<unsigned>(Seed * 97 + C.NU * 7 + C.OrderU));
+            std::uniform_real_distribution<double> Coordinate(-50, 50), Weight(0.25, 4);
+            TBSplineSurface S(C.NU, C.NV);
+            S.SetOrderU(C.OrderU);
+            S.SetOrderV(C.OrderV);
+            std::vector<double> Weights;
+            std::vector<TMVector> Net;
+            for (int J = 0; J < C.NV; ++J)
+                for (int I = 0; I < C.NU; ++I) {
+                    const TMVector P{Coordinate(Random), Coordinate(Random), Coordinate(Random)};
+                    S.Point(I, J).SetXYZ(P.X, P.Y, P.Z);
+                    Net.push_back(P);
+                    Weights.push_back(Weight(Random));
+                }
+            S.UpdateKnots();
+            std::vector<double> KU, KV;
+            for (int I = 1; I <= C.NU + C.OrderU; ++I) KU.push_back(S.KnotU(I));
+            for (int I = 1; I <= C.NV + C.OrderV; ++I) KV.push_back(S.KnotV(I));
+            const int Steps = 3;
+            const std::unique_ptr<TBSplineSurface> Out = TIGESEntity128::RationalPoints(S, Weights, Steps);
+            const std::vector<double> U = PlainSamples(KU, C.OrderU - 1, Steps), V = PlainSamples(KV, C.OrderV - 1, Steps);
+            ASSERT_EQ(Out->NumU(), static_cast<int>(U.size()));
+            ASSERT_EQ(Out->NumV(), static_cast<int>(V.size()));
+            for (std::size_t A = 0; A < U.size(); ++A)
+                for (std::size_t B = 0; B < V.size(); ++B) {
+                    const std::vector<double> BU = PlainBasis(KU, C.OrderU - 1, U[A]), BV = PlainBasis(KV, C.OrderV - 1, V[B]);
+                    TMVector Sum{0, 0, 0};
+                    double W = 0;
+                    for (int J = 0; J < C.NV; ++J)
+                        for (int I = 0; I < C.NU; ++I) {
+                            const std::size_t K = static_cast<std::size_t>(I + C.NU * J);
+                            const double F = BU[static_cast<std::size_t>(I)] * BV[static_cast<std::size_t>(J)] * Weights[K];
+                            Sum = VectorAdd(Sum, VectorScale(Net[K], F));
+                            W += F;
+                        }
+                    const TRPoint& Q = Out->Point(static_cast<int>(A), static_cast<int>(B));
+                    const TMVector Want = VectorScale(Sum, 1 / W);
+                    ASSERT_LT(VectorLength(VectorFromTo(Q.Vector(), Want)), 1e-10)
+                        << C.NU << " x " << C.NV << " of orders " << C.OrderU << ", " << C.OrderV << ", seed " << Seed << " at ("
+                        << U[A] << ", " << V[B] << ")";
+                }
+        }
 }
