@@ -856,15 +856,16 @@ void CoxDeBoorBasis(int N, int Order, const TKnotArray& Knots, bool Sorted, doub
             return;
         }
         // u[s] <= T < u[s+1]: the one step function that is 1. An upper bound searched by hand:
-        // std::upper_bound over the array's iterators evaluates curves some 5 % slower. Without
-        // branches: at random parameters which half T lies in is as good as random.
+        // std::upper_bound over the array's iterators evaluates curves some 5 % slower.
         int s = 0;
         for (int Count = m; Count > 0;) {
             const int Half = Count / 2;
-            // Above: s moves past Half + 1 knots and Count - Half - 1 are left; otherwise Half.
-            const int Above = static_cast<int>(!(T < Knots[static_cast<std::size_t>(s + Half)]));
-            s += Above * (Half + 1);
-            Count = Half + Above * (Count - 2 * Half - 1);
+            if (!(T < Knots[static_cast<std::size_t>(s + Half)])) {
+                s += Half + 1;
+                Count -= Half + 1;
+            } else {
+                Count = Half;
+            }
         }
         SpanBasis(n, k, Knots, s, T, V, First, Last);
     } else {
