@@ -5,12 +5,16 @@
 // parameters. Goals: a curve's first derivative at most 1.5 points, a surface's value with first and
 // second derivatives at most 2.5 points. Where OpenCASCADE is installed, x_occt is the time of the
 // calls over the time of its like (D0, D1, D2, D3) on the same curve or surface at the same parameters.
+// The cases ...AtRandom ask fitted curves and surfaces (seeded random points, uneven knots, orders 4
+// and 6) at seeded random parameters, each call in another span; goals there: at most 0.5 x_occt for
+// a surface's point and a curve's derivatives, 0.7 for a surface's derivatives.
 // BM_InterpolateBSpline makes one interpolating curve per iteration.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "BenchRatio.h"
@@ -43,6 +47,38 @@ std::unique_ptr<TBSpline> MakeCurve(const benchmark::State& State) {
 std::vector<double> CurveParameters(TBSpline& Curve) {
     std::vector<double> T(Steps);
     for (int i = 0; i < Steps; ++i) T[static_cast<std::size_t>(i)] = Curve.MinT() + (Curve.MaxT() - Curve.MinT()) * i / (Steps - 1);
+    return T;
+}
+
+// Knots 0 .. Count - 1 of K with the inner ones drawn towards the start (t^1.3 over the range), as a
+// fitted curve has them unevenly spaced.
+std::vector<double> UnevenKnots(const sarnova::TKnotArray& K, int Count) {
+    std::vector<double> Result(K.begin(), K.begin() + Count);
+    const double Lo = Result.front(), Hi = Result.back();
+    for (double& X : Result)
+        if (X > Lo && X < Hi) X = Lo + (Hi - Lo) * std::pow((X - Lo) / (Hi - Lo), 1.3);
+    return Result;
+}
+
+// A curve of State.range(0) seeded random points of order State.range(1) on uneven knots.
+std::unique_ptr<TBSpline> MakeFittedCurve(const benchmark::State& State) {
+    std::mt19937_64 Random(107);
+    std::uniform_real_distribution<double> U01(0, 1);
+    auto Curve = std::make_unique<TBSpline>(static_cast<int>(State.range(1)));
+    for (int i = 0; i < State.range(0); ++i) Curve->AddPoint(i + 0.5 * U01(Random), 3 * U01(Random), std::sin(i * 0.37) + U01(Random));
+    Curve->UpdateKnots();
+    Curve->KnotType = sarnova::ktNonUniform;
+    Curve->SetKnots(UnevenKnots(Curve->Knots(), Curve->KnotCount()));
+    Curve->UpdateKnots();
+    return Curve;
+}
+
+// Steps seeded random values in [Lo, Hi): successive ones in any span.
+std::vector<double> RandomParameters(double Lo, double Hi, unsigned Seed) {
+    std::mt19937_64 Random(Seed);
+    std::uniform_real_distribution<double> U(Lo, Hi);
+    std::vector<double> T(Steps);
+    for (double& X : T) X = U(Random);
     return T;
 }
 
@@ -88,10 +124,11 @@ double AgainstPeer(TEval&& Eval, TPeer&& Peer, const TParams& P, int Repeats) {
         15);
 }
 
+// With Fitted, the curve of MakeFittedCurve at random parameters, else that of MakeCurve along it.
 template <typename Evaluate>
-void EvaluateAlongCurve(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint, int PeerDerivatives = -1) {
-    auto Curve = MakeCurve(State);
-    const std::vector<double> T = CurveParameters(*Curve);
+void EvaluateAlongCurve(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint, int PeerDerivatives = -1, bool Fitted = false) {
+    auto Curve = Fitted ? MakeFittedCurve(State) : MakeCurve(State);
+    const std::vector<double> T = Fitted ? RandomParameters(Curve->MinT(), Curve->MaxT(), 1) : CurveParameters(*Curve);
     std::size_t i = 0;
     for (auto _ : State) {
         benchmark::DoNotOptimize(Eval(*Curve, T[i]));
@@ -146,6 +183,15 @@ void BM_BSplineDerivatives(benchmark::State& State) {
     EvaluateAlongCurve(State, [](TBSpline& C, double T) { return C.Derivatives(T); }, true, 3);
 }
 
+// The same calls on fitted curves of orders 4 and 6 at random parameters.
+void BM_BSplineFirstDerivativesAtRandom(benchmark::State& State) {
+    EvaluateAlongCurve(State, [](TBSpline& C, double T) { return C.FirstDerivatives(T); }, false, 1, true);
+}
+
+void BM_BSplineDerivativesAtRandom(benchmark::State& State) {
+    EvaluateAlongCurve(State, [](TBSpline& C, double T) { return C.Derivatives(T); }, false, 3, true);
+}
+
 // A bicubic Open surface of State.range(0) x State.range(0) control points over a wavy net.
 std::unique_ptr<TBSplineSurface> MakeSurface(const benchmark::State& State) {
     const int N = static_cast<int>(State.range(0));
@@ -153,6 +199,30 @@ std::unique_ptr<TBSplineSurface> MakeSurface(const benchmark::State& State) {
     for (int j = 0; j < N; ++j)
         for (int i = 0; i < N; ++i) S->Point(i, j).SetVector({i + 0.3 * std::sin(j), j - 0.2 * i, std::sin(i + 2.0 * j)});
     S->UpdateKnots();
+    return S;
+}
+
+// A net of State.range(0) x 2/3 State.range(0) seeded random points of order State.range(1) both
+// ways, on uneven knots.
+std::unique_ptr<TBSplineSurface> MakeFittedSurface(const benchmark::State& State) {
+    const int NU = static_cast<int>(State.range(0)), NV = NU * 2 / 3, Order = static_cast<int>(State.range(1));
+    std::mt19937_64 Random(107);
+    std::uniform_real_distribution<double> U01(0, 1);
+    auto S = std::make_unique<TBSplineSurface>(NU, NV);
+    S->SetOrderU(Order);
+    S->SetOrderV(Order);
+    for (int j = 0; j < NV; ++j)
+        for (int i = 0; i < NU; ++i) S->Point(i, j).SetVector({i * 1.3 + 0.4 * U01(Random), j * 0.9 + 0.3 * U01(Random), 2 * U01(Random)});
+    S->UpdateKnots();
+    S->KnotType = sarnova::ktNonUniform;
+    const auto Uneven = [](const sarnova::TKnotArray& K, int Count) {
+        sarnova::TKnotArray Result;
+        const std::vector<double> Values = UnevenKnots(K, Count);
+        Result.Assign(Values.data(), Values.size());
+        return Result;
+    };
+    S->SetKnotsU(Uneven(S->KnotsU(), NU + Order));
+    S->SetKnotsV(Uneven(S->KnotsV(), NV + Order));
     return S;
 }
 
@@ -164,10 +234,15 @@ std::vector<std::pair<double, double>> SurfaceParameters(TBSplineSurface& S) {
     return P;
 }
 
+// With Fitted, the surface of MakeFittedSurface at random parameters, else that of MakeSurface.
 template <typename Evaluate>
-void EvaluateOverSurface(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint, int PeerDerivatives) {
-    auto S = MakeSurface(State);
-    const auto P = SurfaceParameters(*S);
+void EvaluateOverSurface(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint, int PeerDerivatives, bool Fitted = false) {
+    auto S = Fitted ? MakeFittedSurface(State) : MakeSurface(State);
+    auto P = SurfaceParameters(*S);
+    if (Fitted) {
+        const std::vector<double> U = RandomParameters(S->MinU(), S->MaxU(), 1), V = RandomParameters(S->MinV(), S->MaxV(), 2);
+        for (std::size_t I = 0; I < P.size(); ++I) P[I] = {U[I], V[I]};
+    }
     std::size_t i = 0;
     for (auto _ : State) {
         benchmark::DoNotOptimize(Eval(*S, P[i].first, P[i].second));
@@ -214,6 +289,19 @@ void BM_BSplineSurfaceDerivatives(benchmark::State& State) {
     EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.EvaluateDerivatives(u, v); }, true, 2);
 }
 
+// The same calls on fitted surfaces of orders 4 and 6 at random parameters.
+void BM_BSplineSurfaceEvaluateAtRandom(benchmark::State& State) {
+    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.Evaluate(u, v); }, false, 0, true);
+}
+
+void BM_BSplineSurfaceFirstDerivativesAtRandom(benchmark::State& State) {
+    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.EvaluateFirstDerivatives(u, v); }, false, 1, true);
+}
+
+void BM_BSplineSurfaceDerivativesAtRandom(benchmark::State& State) {
+    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.EvaluateDerivatives(u, v); }, false, 2, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BSplineEvaluatePoint)->ArgName("points")->Arg(10)->Arg(40)->Arg(160);
@@ -223,6 +311,11 @@ BENCHMARK(BM_BSplineDerivatives)->ArgName("points")->Arg(10)->Arg(40)->Arg(160);
 BENCHMARK(BM_BSplineSurfaceEvaluate)->ArgName("net")->Arg(8)->Arg(16)->Arg(32);
 BENCHMARK(BM_BSplineSurfaceFirstDerivatives)->ArgName("net")->Arg(8)->Arg(16)->Arg(32);
 BENCHMARK(BM_BSplineSurfaceDerivatives)->ArgName("net")->Arg(8)->Arg(16)->Arg(32);
+BENCHMARK(BM_BSplineFirstDerivativesAtRandom)->ArgNames({"points", "order"})->ArgsProduct({{15, 150}, {4, 6}});
+BENCHMARK(BM_BSplineDerivativesAtRandom)->ArgNames({"points", "order"})->ArgsProduct({{15, 150}, {4, 6}});
+BENCHMARK(BM_BSplineSurfaceEvaluateAtRandom)->ArgNames({"net", "order"})->ArgsProduct({{12, 60}, {4, 6}});
+BENCHMARK(BM_BSplineSurfaceFirstDerivativesAtRandom)->ArgNames({"net", "order"})->ArgsProduct({{12, 60}, {4, 6}});
+BENCHMARK(BM_BSplineSurfaceDerivativesAtRandom)->ArgNames({"net", "order"})->ArgsProduct({{12, 60}, {4, 6}});
 
 namespace {
 

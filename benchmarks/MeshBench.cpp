@@ -8,7 +8,8 @@
 //   BM_MoveMeshEntity         MOVE of the selected mesh in the document with its undo step
 //                             (TGeometryInterface::TransformSelected).
 //   BM_UnindexedPlaneCuts     100 stations x = const cut from a facet hull of about 26,000, 104,000 and
-//                             421,000 triangles with no index kept between them
+//                             421,000 triangles, their facets in order along the hull or shuffled
+//                             (second argument 1), with no index kept between them
 //                             (IntersectPlaneWithPolygons with the facet list, as a plane-intersection
 //                             entity cuts it): x_plain_cut over 100 plain cuts that read every facet,
 //                             place its corners against the plane and cut those across it into
@@ -97,7 +98,8 @@ BENCHMARK(BM_SliceMeshEntity)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillise
 void BM_UnindexedPlaneCuts(benchmark::State& State) {
     bench::PrepareProgram();
     const int Twice = State.range(0) >= 16 ? 4 : State.range(0) >= 4 ? 2 : 1;
-    const auto Hull = FlaredHull(80 * Twice, 82 * Twice + (Twice == 4 ? 2 : 0), 0);
+    // The second argument 1: the facets shuffled, as in a file another program wrote.
+    const auto Hull = FlaredHull(80 * Twice, 82 * Twice + (Twice == 4 ? 2 : 0), State.range(1) ? 2 : 0);
     constexpr int Cuts = 100;
     auto StationX = [](int I) { return 1.0 + 118.0 * (I + 0.5) / Cuts; };
     const auto Measured = [&] {
@@ -137,7 +139,7 @@ void BM_UnindexedPlaneCuts(benchmark::State& State) {
     State.counters["facets"] = Hull->Count();
     State.counters["x_plain_cut"] = bench::BestRatio(Measured, Plain, 3);
 }
-BENCHMARK(BM_UnindexedPlaneCuts)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnindexedPlaneCuts)->ArgNames({"scale", "shuffled"})->ArgsProduct({{1, 4, 16}, {0, 1}})->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_IntersectMeshEntities(benchmark::State& State) {
     bench::PrepareProgram();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/Graphics.h"
@@ -55,9 +56,10 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
     }
     BASIS_UNROLL
     for (int j = 0; j <= p; ++j) Ders[j] = ndu[j * w + p];
+    // Derivative k reads the inverses of row p - k + 1 only: the top Count rows.
     if (Count > 0)
         BASIS_UNROLL
-        for (int j = 1; j <= p; ++j)
+        for (int j = p - Count + 1; j <= p; ++j)
             BASIS_UNROLL
             for (int r = 0; r < j; ++r) inv[j * w + r] = 1.0 / ndu[j * w + r];
     BASIS_UNROLL
@@ -100,6 +102,21 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
 
 #undef BASIS_UNROLL
 
+// Calls F with std::integral_constant<int, K> for the K in Low .. High equal to Value, so that F can
+// run code made for that K; false when Value is outside.
+template <int Low, int High, typename TFunction>
+bool WithFixed(int Value, TFunction&& F) {
+    if constexpr (Low > High) {
+        return false;
+    } else {
+        if (Value == Low) {
+            F(std::integral_constant<int, Low>{});
+            return true;
+        }
+        return WithFixed<Low + 1, High>(Value, F);
+    }
+}
+
 // BasisDerivativesCore of a fixed degree for every count up to the degree.
 template <int P>
 void FixedDegreeCore(int Span, int Count, const TKnotArray& Knots, double T, double* Ders) {
@@ -118,11 +135,10 @@ void FixedDegreeCore(int Span, int Count, const TKnotArray& Knots, double T, dou
     }
 }
 
-// BasisDerivativesCore with its work space on the stack, or on the heap above StackDegree; the
-// quadratic and cubic cases unrolled.
+// BasisDerivativesCore with its work space on the stack, or on the heap above StackDegree; orders 2
+// to 8 unrolled.
 void CoreWithScratch(int Span, int p, int Count, const TKnotArray& Knots, double T, double* Ders) {
-    if (p == 3) return FixedDegreeCore<3>(Span, Count, Knots, T, Ders);
-    if (p == 2) return FixedDegreeCore<2>(Span, Count, Knots, T, Ders);
+    if (WithFixed<1, 7>(p, [&](auto P) { FixedDegreeCore<decltype(P)::value>(Span, Count, Knots, T, Ders); })) return;
     std::array<double, (StackDegree + 1) * (2 * StackDegree + 6)> StackWork;
     std::vector<double> HeapWork;
     double* Work = StackWork.data();
@@ -235,14 +251,13 @@ template <int FixedK>
 // The basis functions of order k of span s (1-based, k <= s) at T and their first derivatives in
 // one pass of the Cox-de Boor triangle: the quotients of its last level give both, so the derivative
 // costs a few multiplications more than the value. N[j] and D[j] belong to control point s - k + j
-// (0-based), j = 0 .. k - 1. k is at most StackDegree + 1; cubics and quadratics unrolled.
+// (0-based), j = 0 .. k - 1. k is at most StackDegree + 1; orders 2 to 8 unrolled.
 void BasisAndFirstDerivative(const TKnotArray& Knots, int s, int k, double T, double* N, double* D) {
     // u[j] is knot s - k + 1 + j.
     double Scratch[2 * (StackDegree + 1)];
     const double* u = Knots.Run(static_cast<std::size_t>(s - k), static_cast<std::size_t>(2 * k), Scratch);
-    if (k == 4) return BasisAndFirstDerivativeFrom<4>(u, k, T, N, D);
-    if (k == 3) return BasisAndFirstDerivativeFrom<3>(u, k, T, N, D);
-    BasisAndFirstDerivativeFrom<0>(u, k, T, N, D);
+    if (!WithFixed<2, 8>(k, [&](auto K) { BasisAndFirstDerivativeFrom<decltype(K)::value>(u, k, T, N, D); }))
+        BasisAndFirstDerivativeFrom<0>(u, k, T, N, D);
 }
 
 void CheckSpan(int Span, int Degree, const char* Routine) {
@@ -526,35 +541,55 @@ void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out, int Span) {
         }
         for (int r = 0; r <= L; ++r) Out[r] = Sums[r];
     };
-    if (Levels == 3) return p == 3 ? Sum.template operator()<3, 3>() : Sum.template operator()<3, -1>();
-    if (Levels == 1) return p == 3 ? Sum.template operator()<1, 3>() : Sum.template operator()<1, -1>();
+    // Orders 2 to 8 unrolled.
+    auto Fixed = [&]<int L>() {
+        if (!WithFixed<1, 7>(p, [&](auto P) { Sum.template operator()<L, decltype(P)::value>(); })) Sum.template operator()<L, -1>();
+    };
+    if (Levels == 3) return Fixed.template operator()<3>();
+    if (Levels == 1) return Fixed.template operator()<1>();
     for (int j = 0; j <= p; ++j) {
         const TMVector P = PointVector(s - k + j);
         for (int r = 0; r <= Levels; ++r) Out[r] = VectorAdd(Out[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));
     }
 }
 
+// Orders 2 to 4. At higher orders the polynomial from the span's start gives the derivatives further
+// from those of the basis functions than a few units in the last place.
 bool TBSpline::ByPolynomial() { return FOrder >= 2 && FOrder <= 4 && SortedKnots() >= Count() + FOrder; }
 
-const TBSpline::TSpanPolynomial& TBSpline::SpanPolynomial(int s) {
+const TMVector* TBSpline::SpanPolynomial(int s) {
     const int k = FOrder;
-    if (!FSpanPolynomial) FSpanPolynomial = std::make_unique<TSpanPolynomial>();
-    TSpanPolynomial& C = *FSpanPolynomial;
+    const int n = Count();
+    const auto m = static_cast<std::size_t>(n + k);
+    if (!FSpanPolynomials) FSpanPolynomials = std::make_unique<TSpanPolynomials>();
+    TSpanPolynomials& C = *FSpanPolynomials;
     // What the span's basis functions and sum read: 2 (k - 1) knots about it and k points.
-    std::array<double, 6> Knots{};
-    std::array<TMVector, 4> Points{};
-    for (int j = 0; j < 2 * (k - 1); ++j) Knots[static_cast<std::size_t>(j)] = U(s - k + 2 + j);
-    for (int j = 0; j < k; ++j) Points[static_cast<std::size_t>(j)] = PointVector(s - k + j);
-    if (C.Span == s && C.Order == k && C.Knots == Knots && C.Points == Points) return C;
-    // Derivatives at the span's start divided by 0!, 1!, 2! and 3!.
-    std::array<TMVector, 4> D;
-    DerivativesUpTo(U(s), 3, D.data(), s);
-    C.Coefficients = {D[0], D[1], VectorScale(D[2], 0.5), VectorScale(D[3], 1.0 / 6)};
-    C.Span = s;
-    C.Order = k;
-    C.Knots = Knots;
-    C.Points = Points;
-    return C;
+    bool Stands = C.Order == k && C.Points.size() == static_cast<std::size_t>(n) && C.Knots.size() == m;
+    for (int j = 0; Stands && j < 2 * (k - 1); ++j) Stands = C.Knots[static_cast<std::size_t>(s - k + 1 + j)] == U(s - k + 2 + j);
+    for (int j = 0; Stands && j < k; ++j) Stands = C.Points[static_cast<std::size_t>(s - k + j)] == PointVector(s - k + j);
+    if (!Stands) {
+        // Something has changed, and it may be read by other spans too: every polynomial anew.
+        C.Order = k;
+        C.Knots.resize(m);
+        for (std::size_t i = 0; i < m; ++i) C.Knots[i] = FKnots[i];
+        C.Points.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) C.Points[static_cast<std::size_t>(i)] = PointVector(i);
+        C.Coefficients.assign(static_cast<std::size_t>(n - k + 1) * 4, TMVector{});
+        C.Made.assign(static_cast<std::size_t>(n - k + 1), 0);
+    }
+    const auto At = static_cast<std::size_t>(s - k);
+    TMVector* Coefficients = &C.Coefficients[At * 4];
+    if (!C.Made[At]) {
+        // Derivatives at the span's start divided by 0!, 1!, 2! and 3!.
+        std::array<TMVector, 4> D;
+        DerivativesUpTo(U(s), 3, D.data(), s);
+        Coefficients[0] = D[0];
+        Coefficients[1] = D[1];
+        Coefficients[2] = VectorScale(D[2], 0.5);
+        Coefficients[3] = VectorScale(D[3], 1.0 / 6);
+        C.Made[At] = 1;
+    }
+    return Coefficients;
 }
 
 TCurveDerivatives TBSpline::Derivatives(double T) {
@@ -567,8 +602,9 @@ TCurveDerivatives TBSpline::Derivatives(double T) {
     if (Count() < FOrder) return Result;
     const int s = SpanOf(T);
     if (s < 0) return Result;
-    const auto& [C0, C1, C2, C3] = SpanPolynomial(s).Coefficients;
+    const TMVector* Coefficients = SpanPolynomial(s);
     const double d = T - U(s);
+    const TMVector C0 = Coefficients[0], C1 = Coefficients[1], C2 = Coefficients[2], C3 = Coefficients[3];
     auto Horner = [d](double A, double B, double C, double D) { return ((D * d + C) * d + B) * d + A; };
     Result[0] = {Horner(C0.X, C1.X, C2.X, C3.X), Horner(C0.Y, C1.Y, C2.Y, C3.Y), Horner(C0.Z, C1.Z, C2.Z, C3.Z)};
     Result[1] = {(3 * C3.X * d + 2 * C2.X) * d + C1.X, (3 * C3.Y * d + 2 * C2.Y) * d + C1.Y, (3 * C3.Z * d + 2 * C2.Z) * d + C1.Z};
@@ -591,8 +627,8 @@ TCurveFirstDerivatives TBSpline::FirstDerivatives(double T) {
     if (s < 0) return Result;
     std::array<double, StackDegree + 1> N, D;
     BasisAndFirstDerivative(FKnots, s, k, T, N.data(), D.data());
-    // Summed in locals, which no point read can alias, so that they stay in registers; a cubic's
-    // loop unrolled (the same sums).
+    // Summed in locals, which no point read can alias, so that they stay in registers; the loops of
+    // orders 2 to 8 unrolled (the same sums).
     auto Sum = [&]<int FixedK>() {
         const int K = FixedK > 0 ? FixedK : k;
         TMVector P0{}, P1{};
@@ -610,10 +646,7 @@ TCurveFirstDerivatives TBSpline::FirstDerivatives(double T) {
         Result[0] = P0;
         Result[1] = P1;
     };
-    if (k == 4)
-        Sum.template operator()<4>();
-    else
-        Sum.template operator()<0>();
+    if (!WithFixed<2, 8>(k, [&](auto K) { Sum.template operator()<decltype(K)::value>(); })) Sum.template operator()<0>();
     return Result;
 }
 

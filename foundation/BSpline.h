@@ -230,25 +230,29 @@ private:
     int FBasisFirst = 1;
     int FBasisLast = 0;
     int FSpanHint = -1;
-    // The derivatives of a curve of order 4 or less on the span last asked, as the polynomial of
+    // The derivatives of a curve of order 4 or less on each span asked, as the polynomial of
     // d = T - u[Span] they add up to (Derivatives at the span's start, as Taylor's coefficients), with
-    // the knots and points it was made from: both are compared whole at every call, so that a curve
-    // changed since makes its polynomial anew. Curves are mostly evaluated along their parameter, a
-    // span at a time. Every answer comes from the polynomial of its span, however the calls come, so
-    // that the same curve gives the same bits whatever was asked before. Knots in order only.
-    struct TSpanPolynomial {
-        int Span = -1;
+    // the knots and points they were made from: the knots and points a span reads are compared at
+    // every call, and where one has changed every span's polynomial is made anew. Every answer comes
+    // from the polynomial of its span, however the calls come, so that the same curve gives the same
+    // bits whatever was asked before; curves asked at random parameters make each polynomial once.
+    // Knots in order only.
+    struct TSpanPolynomials {
         int Order = 0;
-        // u[Span - Order + 2] .. u[Span + Order - 1] and points Span - Order .. Span - 1 (0-based).
-        std::array<double, 6> Knots{};
-        std::array<TMVector, 4> Points{};
-        std::array<TMVector, 4> Coefficients{};
+        // u[1] .. u[n + k] and the n points the polynomials were made from.
+        std::vector<double> Knots;
+        std::vector<TMVector> Points;
+        // Four coefficients per span, span s (Order .. n) from 4 (s - Order) on.
+        std::vector<TMVector> Coefficients;
+        // Whether the polynomial of span Order + i is made.
+        std::vector<std::uint8_t> Made;
     };
-    std::unique_ptr<TSpanPolynomial> FSpanPolynomial;
+    std::unique_ptr<TSpanPolynomials> FSpanPolynomials;
     // Whether derivatives come from the span's polynomial: order 2 to 4, knots in order.
     bool ByPolynomial();
-    // The polynomial of span s (SpanOf has found it), made anew unless what it was made from stands.
-    const TSpanPolynomial& SpanPolynomial(int s);
+    // The coefficients of the polynomial of span s (SpanOf has found it), made anew unless what
+    // they were made from stands.
+    const TMVector* SpanPolynomial(int s);
 };
 
 // Throws EGeometryError naming the limit when PointCount control points of order Order need more

@@ -479,6 +479,26 @@ void TPolygonIntersections::AddSegmentUnchecked(const TMVector& A, const TMVecto
     if (VA != VB) Edges.Add(VA, VB);
 }
 
+namespace {
+
+// Whether a facet's corners are mostly numbered near each other (within 4096), as in a mesh written
+// facet by facet along its surface, so that facets in turn read nearby parts of a table by position;
+// not where the facets were shuffled and their corners' numbers lie anywhere. Judged on 1024 facets
+// spread over the list; a mesh of 16384 positions or fewer counts as in order, its table small.
+bool CornersFollowOn(const TPolygonList& Mesh) {
+    if (Mesh.VertexCount() <= 16384) return true;
+    const int Sample = std::min(Mesh.Count(), 1024);
+    int Far = 0;
+    for (int S = 0; S < Sample; ++S) {
+        const TFacetRef F(Mesh, static_cast<int>(static_cast<long long>(S) * Mesh.Count() / Sample));
+        const int V0 = F.VertexNumber(0), V1 = F.VertexNumber(1), V2 = F.VertexNumber(2);
+        if (std::max({V0, V1, V2}) - std::min({V0, V1, V2}) > 4096) ++Far;
+    }
+    return 4 * Far < Sample;
+}
+
+}  // namespace
+
 void TPolygonIntersections::IntersectPlane(const TMPlane& Plane, const TPolygonList& Mesh) {
     Clear();
     // Each corner position is judged once; a facet whose corners all lie clear of the plane on one
@@ -486,55 +506,75 @@ void TPolygonIntersections::IntersectPlane(const TMPlane& Plane, const TPolygonL
     // the corners, one pass over them measures both their distances from the plane and their box,
     // which gives the tolerance the distances are then judged by.
     const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
-    std::vector<std::int8_t> Sides(Positions);
-    auto Judge = [&Sides, Positions](const TPlaneCutter& Cutter, auto&& DistanceOf) {
-        for (std::size_t V = 0; V < Positions; ++V) {
-            const double S = Cutter.Judged(DistanceOf(V));
-            Sides[V] = static_cast<std::int8_t>((S > 0) - (S < 0));
+    // Each position's side: 1 above the plane, 2 below, 0 on it; a byte each (Packed 1) where the
+    // facets run along the surface, so that neighbouring facets read neighbouring bytes, and two bits
+    // each (Packed 4) where they come in no order, so that the table, read anywhere, stays in the
+    // nearest cache.
+    auto CutAll = [&]<std::size_t Packed>() {
+        std::vector<std::uint8_t> Sides((Positions + Packed - 1) / Packed);
+        auto Judge = [&Sides, Positions](const TPlaneCutter& Cutter, auto&& DistanceOf) {
+            auto SideCode = [&](std::size_t V) {
+                const double S = Cutter.Judged(DistanceOf(V));
+                return (S > 0 ? 1u : 0u) | (S < 0 ? 2u : 0u);
+            };
+            if constexpr (Packed == 1) {
+                for (std::size_t V = 0; V < Positions; ++V) Sides[V] = static_cast<std::uint8_t>(SideCode(V));
+                return;
+            }
+            for (std::size_t B = 0; B < Sides.size(); ++B) {
+                unsigned Byte = 0;
+                for (std::size_t V = Packed * B; V < std::min(Positions, Packed * B + Packed); ++V) Byte |= SideCode(V) << (2 * (V % Packed));
+                Sides[B] = static_cast<std::uint8_t>(Byte);
+            }
+        };
+        auto SideOf = [&Sides](int V) {
+            const auto P = static_cast<std::size_t>(V);
+            return static_cast<unsigned>(Sides[P / Packed] >> (2 * (P % Packed))) & 3u;
+        };
+        const TPlaneCutter Cutter = [&] {
+            if (!Mesh.PositionsAreTheCorners()) {
+                const TPlaneCutter Judging(Plane, OnPlaneTolerance(Mesh));
+                Judge(Judging, [&](std::size_t V) { return Judging.Distance(Mesh.Vertex(static_cast<int>(V)).Vector()); });
+                return Judging;
+            }
+            // The distance does not hang on the tolerance.
+            const TPlaneCutter Measuring(Plane, 0);
+            std::vector<double> Distances(Positions);
+            double Low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, High[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            for (std::size_t V = 0; V < Positions; ++V) {
+                const TMVector P = Mesh.Vertex(static_cast<int>(V)).Vector();
+                Distances[V] = Measuring.Distance(P);
+                if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) continue;
+                Low[0] = std::min(Low[0], P.X), Low[1] = std::min(Low[1], P.Y), Low[2] = std::min(Low[2], P.Z);
+                High[0] = std::max(High[0], P.X), High[1] = std::max(High[1], P.Y), High[2] = std::max(High[2], P.Z);
+            }
+            // The tolerance as OnPlaneTolerance gives it for these positions.
+            TCutTolerance Tolerance;
+            if (Low[0] <= High[0]) {
+                Tolerance.Add({Low[0], Low[1], Low[2]});
+                Tolerance.Add({High[0], High[1], High[2]});
+            }
+            const TPlaneCutter Judging(Plane, Tolerance.Tolerance());
+            Judge(Judging, [&Distances](std::size_t V) { return Distances[V]; });
+            return Judging;
+        }();
+        TMSegment Cut;
+        for (int I = 0; I < Mesh.Count(); ++I) {
+            const TFacetRef F(Mesh, I);
+            // Read through the record once: the corners' numbers, a missing corner's as -1.
+            const int N = F.CornerCount();
+            const int V0 = F.VertexNumber(0), V1 = F.VertexNumber(1), V2 = F.VertexNumber(2), V3 = N == 4 ? F.VertexNumber(3) : 0;
+            // All corners above, or all below: they share the bit of that side.
+            if ((V0 | V1 | V2 | V3) >= 0 && (SideOf(V0) & SideOf(V1) & SideOf(V2) & (N == 4 ? SideOf(V3) : 3u)) != 0) continue;
+            ForEachTriangle(F, [&](const TMTriangle& T) {
+                if (Cutter.Cut(T, Cut)) AddSegment(Cut);
+            });
         }
     };
-    const TPlaneCutter Cutter = [&] {
-        if (!Mesh.PositionsAreTheCorners()) {
-            const TPlaneCutter Judging(Plane, OnPlaneTolerance(Mesh));
-            Judge(Judging, [&](std::size_t V) { return Judging.Distance(Mesh.Vertex(static_cast<int>(V)).Vector()); });
-            return Judging;
-        }
-        // The distance does not hang on the tolerance.
-        const TPlaneCutter Measuring(Plane, 0);
-        std::vector<double> Distances(Positions);
-        double Low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, High[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-        for (std::size_t V = 0; V < Positions; ++V) {
-            const TMVector P = Mesh.Vertex(static_cast<int>(V)).Vector();
-            Distances[V] = Measuring.Distance(P);
-            if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) continue;
-            Low[0] = std::min(Low[0], P.X), Low[1] = std::min(Low[1], P.Y), Low[2] = std::min(Low[2], P.Z);
-            High[0] = std::max(High[0], P.X), High[1] = std::max(High[1], P.Y), High[2] = std::max(High[2], P.Z);
-        }
-        // The tolerance as OnPlaneTolerance gives it for these positions.
-        TCutTolerance Tolerance;
-        if (Low[0] <= High[0]) {
-            Tolerance.Add({Low[0], Low[1], Low[2]});
-            Tolerance.Add({High[0], High[1], High[2]});
-        }
-        const TPlaneCutter Judging(Plane, Tolerance.Tolerance());
-        Judge(Judging, [&Distances](std::size_t V) { return Distances[V]; });
-        return Judging;
-    }();
-    TMSegment Cut;
-    for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F(Mesh, I);
-        // Read through the record once: the corners' numbers, a missing corner's as -1.
-        const int N = F.CornerCount();
-        const int V0 = F.VertexNumber(0), V1 = F.VertexNumber(1), V2 = F.VertexNumber(2), V3 = N == 4 ? F.VertexNumber(3) : 0;
-        if ((V0 | V1 | V2 | V3) >= 0) {
-            const int Sum = Sides[static_cast<std::size_t>(V0)] + Sides[static_cast<std::size_t>(V1)] + Sides[static_cast<std::size_t>(V2)] +
-                            (N == 4 ? Sides[static_cast<std::size_t>(V3)] : 0);
-            if (Sum == N || Sum == -N) continue;
-        }
-        ForEachTriangle(F, [&](const TMTriangle& T) {
-            if (Cutter.Cut(T, Cut)) AddSegment(Cut);
-        });
-    }
+    if (CornersFollowOn(Mesh))
+        CutAll.template operator()<1>();
+    else
+        CutAll.template operator()<4>();
 }
 
 void TPolygonIntersections::PlaneCuts(const TMPlane& Plane, const TFacetCutIndex& Index, std::vector<TMSegment>& Cuts) {

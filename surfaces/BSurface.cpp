@@ -303,8 +303,8 @@ namespace {
 
 // The points of Net weighted by the products of the bases Nu (CountU of them, of the points FirstU ..,
 // 1-based) and Nv (CountV, of FirstV ..), bases that are not above 0 skipped; the sums kept in
-// locals, which no point read can alias, so that they stay in registers. Fixed counts (a bicubic
-// patch) let the compiler unroll the loops; the arithmetic is the same.
+// locals, which no point read can alias, so that they stay in registers. Fixed counts (both
+// directions of one order from 2 to 8) let the compiler unroll the loops; the arithmetic is the same.
 template <int FixedU = -1, int FixedV = -1>
 TMVector SumWeighted(const TMesh& Net, const double* Nu, int FirstU, int CountU, const double* Nv, int FirstV, int CountV) {
     const int CU = FixedU >= 0 ? FixedU : CountU, CV = FixedV >= 0 ? FixedV : CountV;
@@ -334,7 +334,16 @@ TMVector SumWeighted(const TMesh& Net, const double* Nu, int FirstU, int CountU,
 
 TMVector TBSplineSurface::SumNet(const double* Nu, int FirstU, int LastU, const double* Nv, int FirstV,
                                  int LastV) const {
-    if (LastU - FirstU == 3 && LastV - FirstV == 3) return SumWeighted<4, 4>(*this, Nu, FirstU, 4, Nv, FirstV, 4);
+    if (LastU - FirstU == LastV - FirstV) switch (LastU - FirstU) {
+            case 1: return SumWeighted<2, 2>(*this, Nu, FirstU, 2, Nv, FirstV, 2);
+            case 2: return SumWeighted<3, 3>(*this, Nu, FirstU, 3, Nv, FirstV, 3);
+            case 3: return SumWeighted<4, 4>(*this, Nu, FirstU, 4, Nv, FirstV, 4);
+            case 4: return SumWeighted<5, 5>(*this, Nu, FirstU, 5, Nv, FirstV, 5);
+            case 5: return SumWeighted<6, 6>(*this, Nu, FirstU, 6, Nv, FirstV, 6);
+            case 6: return SumWeighted<7, 7>(*this, Nu, FirstU, 7, Nv, FirstV, 7);
+            case 7: return SumWeighted<8, 8>(*this, Nu, FirstU, 8, Nv, FirstV, 8);
+            default: break;
+        }
     return SumWeighted(*this, Nu, FirstU, LastU - FirstU + 1, Nv, FirstV, LastV - FirstV + 1);
 }
 
@@ -484,10 +493,19 @@ TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int PArg, int SpanV, int
         return {Vector(0), Vector(1), Vector(2)};
 }
 
-// SumSpanDerivatives, unrolled for bicubic patches.
+// SumSpanDerivatives, unrolled where both directions have one order from 2 to 8.
 template <typename TResult, typename TTable>
 TResult SumSpans(const TMesh& Net, int SpanU, int p, int SpanV, int q, const TTable& Du, const TTable& Dv) {
-    if (p == 3 && q == 3) return SumSpanDerivatives<TResult, 3, 3>(Net, SpanU, p, SpanV, q, Du, Dv);
+    if (p == q) switch (p) {
+            case 1: return SumSpanDerivatives<TResult, 1, 1>(Net, SpanU, p, SpanV, q, Du, Dv);
+            case 2: return SumSpanDerivatives<TResult, 2, 2>(Net, SpanU, p, SpanV, q, Du, Dv);
+            case 3: return SumSpanDerivatives<TResult, 3, 3>(Net, SpanU, p, SpanV, q, Du, Dv);
+            case 4: return SumSpanDerivatives<TResult, 4, 4>(Net, SpanU, p, SpanV, q, Du, Dv);
+            case 5: return SumSpanDerivatives<TResult, 5, 5>(Net, SpanU, p, SpanV, q, Du, Dv);
+            case 6: return SumSpanDerivatives<TResult, 6, 6>(Net, SpanU, p, SpanV, q, Du, Dv);
+            case 7: return SumSpanDerivatives<TResult, 7, 7>(Net, SpanU, p, SpanV, q, Du, Dv);
+            default: break;
+        }
     return SumSpanDerivatives<TResult>(Net, SpanU, p, SpanV, q, Du, Dv);
 }
 

@@ -243,6 +243,35 @@ TEST(BSplineEvaluation, FirstDerivativesAgreeWithTheFullDerivatives) {
     EXPECT_EQ(MakeLine(3)->FirstDerivatives(0), (TCurveFirstDerivatives{}));
 }
 
+// Derivatives come from a polynomial kept for each span asked. After every span has been asked,
+// an edit that reaches some spans (a point, a knot, a point added, the order) must be seen in the
+// spans it reaches and leave the others as they were: each answer against a fresh copy.
+TEST(BSplineEvaluation, DerivativesFollowEditsOfTheCurve) {
+    const std::vector<TMVector> Points = {{0, 0, 0}, {1, 2, 0.5}, {2, -1, 1}, {4, 3, -1}, {5, 0, 2}, {7, 1, 0}, {8, 2, 1}, {9, 0, 0}};
+    const double Ts[] = {0.1, 4.9, 2.5, 0.7, 3.2, 1.5, 4.2, 0};
+    struct TEdit {
+        const char* Name;
+        void (*Apply)(TBSpline&);
+    } Edits[] = {
+        {"first point moved", [](TBSpline& C) { C.Point(0)->X += 0.5; }},
+        {"middle point moved", [](TBSpline& C) { C.Point(4)->Z -= 1; }},
+        {"last point moved", [](TBSpline& C) { C.Point(7)->Y += 2; }},
+        {"inner knot moved", [](TBSpline& C) {
+             C.KnotType = ktNonUniform;
+             C.SetKnot(7, 2.75);
+         }},
+        {"point added", [](TBSpline& C) { C.AddVector({10, 1, 1}); }},
+        {"order lowered", [](TBSpline& C) { C.SetOrder(3); }},
+    };
+    for (const TEdit& E : Edits) {
+        auto Curve = MakeCurve(Points);
+        for (const double T : Ts) Curve->Derivatives(T);
+        E.Apply(*Curve);
+        Curve->UpdateKnots();
+        for (const double T : Ts) EXPECT_EQ(Curve->Derivatives(T), Curve->Clone()->Derivatives(T)) << E.Name << ", T = " << T;
+    }
+}
+
 TEST(BSplineEvaluation, BasisValuesFollowTheFullRecursion) {
     // Values of the Cox-de Boor recursion over all functions, computed outside this code: outside
     // the range of a periodic curve, on a repeated interior knot, and on knots left out of order.

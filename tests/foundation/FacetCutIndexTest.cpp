@@ -195,6 +195,40 @@ TEST(FacetCutIndex, CutsAsThePlainCutDoes) {
     EXPECT_EQ(IntersectPlaneWithPolygons(PlaneFromDirection(3, 0), Empty), nullptr);
 }
 
+// A mesh whose facets come in no order (as from a file written by another program) is cut as the
+// index cuts it: through vertex columns, a hair beside them, and on a slant, with a quadrilateral, a
+// corner that is not a number and a position count that is no multiple of four among the facets.
+TEST(FacetCutIndex, ShuffledFacetsCutAsTheIndexCutsThem) {
+    const TWigley W;
+    const auto Hull = W.Facets(160, 60);
+    std::vector<int> Order(static_cast<std::size_t>(Hull->Count()));
+    for (int I = 0; I < Hull->Count(); ++I) Order[static_cast<std::size_t>(I)] = I;
+    std::shuffle(Order.begin(), Order.end(), std::mt19937(107));
+    TPolygonList Shuffled;
+    TPolygon F;
+    for (const int I : Order) {
+        Hull->CopyInto(I, F);
+        Shuffled.Add(F);
+    }
+    Shuffled.Add(QuadFromVectors({0, -30, 0}, {1, -30, 0}, {1, -31, 1}, {0, -31, 1}));
+    Shuffled.Add(TriangleFromVectors({0, 40, 0}, {0, 41, 0}, {NAN, 40, 1}));
+    if (Shuffled.VertexCount() % 4 == 0) Shuffled.Add(TriangleFromVectors({5, 40, 0}, {5, 41, 0}, {5, 40, 1}));
+    ASSERT_GT(Shuffled.VertexCount(), 16384);
+    ASSERT_NE(Shuffled.VertexCount() % 4, 0);
+    const TFacetCutIndex Along(Shuffled, XAxisVector);
+    for (int I = 0; I <= 160; I += 9)
+        for (const double Offset : {-1e-7, 0.0, 1e-7}) {
+            const double X = -W.L / 2 + W.L * I / 160 + Offset;
+            SCOPED_TRACE(X);
+            ExpectSameLines(IntersectPlaneWithPolygons(PlaneFromDirection(3, X), Shuffled),
+                            IntersectPlaneWithPolygons(PlaneFromDirection(3, X), Along));
+        }
+    for (const TMPlane& Plane : {TMPlane{VectorNormalise({1, 0.3, 0.2}), 4}, TMPlane{{0, 0, 1}, -3}, TMPlane{{0, 1, 0}, 0}}) {
+        const TFacetCutIndex Across(Shuffled, Plane.Normal);
+        ExpectSameLines(IntersectPlaneWithPolygons(Plane, Shuffled), IntersectPlaneWithPolygons(Plane, Across));
+    }
+}
+
 // Station sections of the Wigley hull integrate to its volume, and a finer mesh comes no farther from
 // it than a coarser one: thinning the section points must not eat into the area as points multiply.
 // With a fixed thinning tolerance, 100 stations of the 400,000-facet mesh came out farther off than
