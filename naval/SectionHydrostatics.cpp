@@ -1077,15 +1077,19 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             // The step beside the hair.
             const std::size_t S0 = Before ? Three[1] : Three[0], S1 = Before ? Three[2] : Three[1];
             // (Drawn at a station of a larger body alongside at the step's far end, the body follows
-            // that body's stations there, and its station a hair from the other body is its end. A
-            // larger body alongside over some of the step, or none, says nothing more.)
+            // that body's stations there, and its station a hair from the other body is its end. Not
+            // where the hair lies at a station of that body as well: the close station off it is the
+            // other body's end drawn closely as well, and the body following the larger one's
+            // stations beyond says nothing of the step (a pod drawn at 13, 19.375 and 19.5, and
+            // another at 26 and 32.5, under a hull drawn every 6.5 metres, read as one from 19.5 on:
+            // V +2.3 %). A larger body alongside over some of the step, or none, says nothing more.)
             bool Larger = false, Follows = false;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == A || T == F || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * Reach[Body].Area) ||
                     !Alongside(Reach[T], Reach[Body], L.Tolerance))
                     continue;
                 Larger = true;
-                Follows = Follows || std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1);
+                Follows = Follows || (!HairAtLarger && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1));
             }
             if (Larger && !Follows)
                 Guessed.AddDoubtful({At[S0], At[S1]}, L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)].Points,
@@ -1194,7 +1198,13 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // follows that one's spacing, as a keel drawn at the hull's stations does; but not
                 // where it follows it over that step alone, drawn at its own stations on both sides
                 // passing the larger body's or beyond it (a pod ending at a hull's first station, and
-                // another beginning at its second).
+                // another beginning at its second). So it is wherever its steps on both sides are its
+                // own, whether or not they pass the larger body's stations, and, drawn at few stations
+                // of one shape (see TwoAtTheirEnds), wherever it is drawn at a station of its own: two
+                // pods, each drawn at its ends, the first ending at a hull station and the second
+                // beginning at the next, are drawn just as one pod drawn at its ends and those two
+                // (+100 % at a shallow draught read as one). Drawn at the larger body's stations
+                // alone, it is as sure as that body.
                 auto FollowsOver = [&](std::size_t J) {
                     if (J + 1 >= G.size()) return false;
                     const auto At = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), G[J]);
@@ -1205,7 +1215,10 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 const bool Alone = K > 0 && K + 2 < G.size() && !FollowsOver(K - 1) && !FollowsOver(K + 1) &&
                                    (PassesStationOf(T, K - 1) || G[K - 1] < Reach[T].First) &&
                                    (PassesStationOf(T, K + 1) || G[K + 2] > Reach[T].Last);
-                if (FollowsOver(K) && !Alone) continue;
+                bool FollowsThroughout = true;
+                for (std::size_t J = 0; FollowsThroughout && J + 1 < G.size(); ++J) FollowsThroughout = FollowsOver(J);
+                const bool FewAlone = Interior && ((TwoAtTheirEnds && !FollowsThroughout) || (!FollowsOver(K - 1) && !FollowsOver(K + 1)));
+                if (FollowsOver(K) && !Alone && !FewAlone) continue;
                 // A body of one shape before the step and of another after it, drawn at both ends of
                 // the step again where the larger body is not drawn at both: one body changes its
                 // shape over that step alone, as two bodies in a row would.
@@ -1236,7 +1249,9 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // and 42 under a hull drawn every 9.5 metres): nothing tells the gap from a step. A
                 // keel at every other station of the hull passes one in each step, but is drawn at the
                 // hull's stations; one drawn every 2.5 metres under a hull drawn every metre, at some.
-                const bool AtNoneOfItsStations = std::none_of(G.begin(), G.end(), [&](std::size_t M) {
+                // (Its two ends alone may meet the larger body's stations: a pod ending at the hull's
+                // end station is drawn there as its end, not as the hull's station.)
+                const bool AtNoneOfItsStations = std::none_of(G.begin() + 1, G.end() - 1, [&](std::size_t M) {
                     return std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), M);
                 });
                 const bool Passes =
