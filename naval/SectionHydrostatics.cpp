@@ -1071,8 +1071,12 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             const std::array<std::size_t, 3> Three = Before ? std::array<std::size_t, 3>{Own[N - 3], Own[N - 2], Own[N - 1]}
                                                             : std::array<std::size_t, 3>{Own[0], Own[1], Own[2]};
             const int P0 = OutlineAt(Body, Three[0]), P1 = OutlineAt(Body, Three[1]), P2 = OutlineAt(Body, Three[2]);
-            if (P0 < 0 || P1 < 0 || P2 < 0 || !SameLoop(L.Outlines[static_cast<std::size_t>(P0)], L.Outlines[static_cast<std::size_t>(P1)], L.Tolerance) ||
-                !SameLoop(L.Outlines[static_cast<std::size_t>(P1)], L.Outlines[static_cast<std::size_t>(P2)], L.Tolerance))
+            if (P0 < 0 || P1 < 0 || P2 < 0) continue;
+            // The body keeps its shape over its three stations next to the hair, or changes it over
+            // the step beside the hair alone, from the hair's shape to one it keeps beyond: a keel
+            // drawn closely at its end and another of its own width beyond a gap (keels at 4.875,
+            // 10.875 and 11, and at 13.625 and 21.75, 0.75 and 1 wide: V +2.5 %, read as one from 11).
+            if (!SameLoop(L.Outlines[static_cast<std::size_t>(Before ? P0 : P1)], L.Outlines[static_cast<std::size_t>(Before ? P1 : P2)], L.Tolerance))
                 continue;
             // The step beside the hair.
             const std::size_t S0 = Before ? Three[1] : Three[0], S1 = Before ? Three[2] : Three[1];
@@ -1095,6 +1099,25 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 Guessed.AddDoubtful({At[S0], At[S1]}, L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)].Points,
                                     L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)].Points);
         }
+    }
+    // A body drawn at its two ends alone, each a hair from a body of its shape (see ShortStepOfARow),
+    // under, over or beside a larger body going on past both: the bodies on either side may as well
+    // each be drawn closely at its end, and the one between them no body at all, the gap between
+    // two pods (pods at 0, 13.589 and 13.714 and at 22.857, 22.982 and 32 under a hull drawn every
+    // 4.571 metres read as three in a row: V +1.8 %, the wetted area alone named).
+    auto HairAt = [&](double X, std::size_t Side) {
+        return std::any_of(Guessed.Short.begin(), Guessed.Short.end(),
+                           [&](const TGuessed::TShortStep& H) { return std::fabs(H.Where[Side] - X) <= L.Tolerance; });
+    };
+    for (std::size_t B = 0; B < Reach.size(); ++B) {
+        const std::vector<std::size_t>& Own = DrawnAt[B];
+        if (Own.size() != 2 || !HairAt(At[Own[0]], 1) || !HairAt(At[Own[1]], 0)) continue;
+        const int P = OutlineAt(B, Own[0]), Q = OutlineAt(B, Own[1]);
+        if (P < 0 || Q < 0 || !SameLoop(L.Outlines[static_cast<std::size_t>(P)], L.Outlines[static_cast<std::size_t>(Q)], L.Tolerance)) continue;
+        if (std::any_of(Reach.begin(), Reach.end(), [&](const TBodyReach& T) {
+                return &T != &Reach[B] && T.First <= Own[0] && T.Last >= Own[1] && T.Area > 1.5 * Reach[B].Area && Alongside(T, Reach[B], L.Tolerance);
+            }))
+            Guessed.AddDoubtful({At[Own[0]], At[Own[1]]}, L.Outlines[static_cast<std::size_t>(P)].Points, L.Outlines[static_cast<std::size_t>(Q)].Points);
     }
     for (std::size_t B = 0; B < Reach.size(); ++B) {
         // The stations of the body and of those it is read apart from at short steps, in order, and
@@ -1173,14 +1196,19 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 });
             // A larger body alongside that does not reach the step (pods under a hull, the step
             // before the hull's start): nothing over the step tells where the body is, and an odd
-            // step, or any step between two like ones drawn at their ends, is doubtful.
+            // step, or any step between two like ones drawn at their ends, is doubtful; so is any
+            // step of a body drawn at unlike steps that do not change little by little, or one not
+            // within EvenStep of the steps beside it (a pod drawn at even stations of its own ahead
+            // of a hull, and another drawn at its ends from just before the hull's start on: +44 %
+            // read as one).
             bool LargerElsewhere = false, LargerOver = false;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == B || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * S.Area) || !Alongside(Reach[T], S, L.Tolerance)) continue;
                 LargerElsewhere = true;
                 LargerOver = LargerOver || (Reach[T].First <= G[K] && Reach[T].Last > G[K]) || (Reach[T].First < G[K + 1] && Reach[T].Last >= G[K + 1]);
             }
-            if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || TwoAtTheirEnds))
+            const bool Unlike = !Spaced.Like && (!Spaced.LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance));
+            if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || TwoAtTheirEnds || Unlike))
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
             // Whether the body's step J passes a station of body T.
