@@ -1024,6 +1024,15 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
         // body's stations, but for the step to the piece's far end (a body of one station is none), is
         // doubtful where a larger body alongside goes on over it (pods at 4 and 12.875 and at 14.625,
         // 14.875, 19 and 26.75 under a hull drawn at 0, 19 and 38, read apart at 14.625 and 14.875).
+        // Where the short step lies at a station of that body, the piece following its stations up
+        // to there says nothing: the close station off it may as well be the other piece's end (pods
+        // at 0 and 5 and at 10, 10.125 and 11.625 under a hull drawn every 5 metres).
+        bool ShortAtLarger = false;
+        for (std::size_t T = 0; T < Reach.size() && !ShortAtLarger; ++T)
+            ShortAtLarger = T != A && T != F && !DrawnAt[T].empty() && Reach[T].Area > 1.5 * std::max(Reach[A].Area, Reach[F].Area) &&
+                            Alongside(Reach[T], Reach[A], L.Tolerance) &&
+                            (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), DrawnAt[A].back()) ||
+                             std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), DrawnAt[F].front()));
         for (const bool Before : {true, false}) {
             const std::size_t Body = Before ? A : F;
             const std::vector<std::size_t>& Own = DrawnAt[Body];
@@ -1041,7 +1050,7 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                     const auto From = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), M0);
                     Follows = Follows || (From != DrawnAt[T].end() && *From == M0 && From + 1 != DrawnAt[T].end() && From[1] == M1);
                 }
-                if (Follows) break;
+                if (Follows && !ShortAtLarger) break;
                 if (Larger)
                     Guessed.AddDoubtful({At[M0], At[M1]}, L.Outlines[static_cast<std::size_t>(P)].Points, L.Outlines[static_cast<std::size_t>(Q)].Points);
             }
@@ -1078,6 +1087,7 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             // 10.875 and 11, and at 13.625 and 21.75, 0.75 and 1 wide: V +2.5 %, read as one from 11).
             if (!SameLoop(L.Outlines[static_cast<std::size_t>(Before ? P0 : P1)], L.Outlines[static_cast<std::size_t>(Before ? P1 : P2)], L.Tolerance))
                 continue;
+            const bool Reshaped = !SameLoop(L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)], L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)], L.Tolerance);
             // The step beside the hair.
             const std::size_t S0 = Before ? Three[1] : Three[0], S1 = Before ? Three[2] : Three[1];
             // (Drawn at a station of a larger body alongside at the step's far end, the body follows
@@ -1086,25 +1096,28 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             // other body's end drawn closely as well, and the body following the larger one's
             // stations beyond says nothing of the step (a pod drawn at 13, 19.375 and 19.5, and
             // another at 26 and 32.5, under a hull drawn every 6.5 metres, read as one from 19.5 on:
-            // V +2.3 %). A larger body alongside over some of the step, or none, says nothing more.)
+            // V +2.3 %); nor where the body changes its shape over the step, the close station of the
+            // other body's shape (keels at 1.25, 8.5 and 8.625, and at 11.5 and 18.75, of two widths,
+            // under a hull drawn every 11.5 metres: V +1.3 %). A larger body alongside over some of
+            // the step, or none, says nothing more.)
             bool Larger = false, Follows = false;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == A || T == F || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * Reach[Body].Area) ||
                     !Alongside(Reach[T], Reach[Body], L.Tolerance))
                     continue;
                 Larger = true;
-                Follows = Follows || (!HairAtLarger && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1));
+                Follows = Follows || (!HairAtLarger && !Reshaped && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1));
             }
             if (Larger && !Follows)
                 Guessed.AddDoubtful({At[S0], At[S1]}, L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)].Points,
                                     L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)].Points);
         }
     }
-    // A body drawn at its two ends alone, each a hair from a body of its shape (see ShortStepOfARow),
-    // under, over or beside a larger body going on past both: the bodies on either side may as well
-    // each be drawn closely at its end, and the one between them no body at all, the gap between
-    // two pods (pods at 0, 13.589 and 13.714 and at 22.857, 22.982 and 32 under a hull drawn every
-    // 4.571 metres read as three in a row: V +1.8 %, the wetted area alone named).
+    // A body drawn at its two ends alone, each a hair from another body (see ShortStepOfARow), under,
+    // over or beside a larger body going on past both: the bodies on either side may as well each be
+    // drawn closely at its end, and the one between them no body at all, the gap between two pods
+    // (pods at 0, 13.589 and 13.714 and at 22.857, 22.982 and 32 under a hull drawn every 4.571
+    // metres read as three in a row: V +1.8 %, the wetted area alone named), of one shape or two.
     auto HairAt = [&](double X, std::size_t Side) {
         return std::any_of(Guessed.Short.begin(), Guessed.Short.end(),
                            [&](const TGuessed::TShortStep& H) { return std::fabs(H.Where[Side] - X) <= L.Tolerance; });
@@ -1113,7 +1126,7 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
         const std::vector<std::size_t>& Own = DrawnAt[B];
         if (Own.size() != 2 || !HairAt(At[Own[0]], 1) || !HairAt(At[Own[1]], 0)) continue;
         const int P = OutlineAt(B, Own[0]), Q = OutlineAt(B, Own[1]);
-        if (P < 0 || Q < 0 || !SameLoop(L.Outlines[static_cast<std::size_t>(P)], L.Outlines[static_cast<std::size_t>(Q)], L.Tolerance)) continue;
+        if (P < 0 || Q < 0) continue;
         if (std::any_of(Reach.begin(), Reach.end(), [&](const TBodyReach& T) {
                 return &T != &Reach[B] && T.First <= Own[0] && T.Last >= Own[1] && T.Area > 1.5 * Reach[B].Area && Alongside(T, Reach[B], L.Tolerance);
             }))
