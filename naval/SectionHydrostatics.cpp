@@ -1209,18 +1209,18 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 });
             // A larger body alongside that does not reach the step (pods under a hull, the step
             // before the hull's start): nothing over the step tells where the body is, and an odd
-            // step, or any step between two like ones drawn at their ends, is doubtful; so is any
-            // step of a body drawn at unlike steps that do not change little by little, or one not
-            // within EvenStep of the steps beside it (a pod drawn at even stations of its own ahead
-            // of a hull, and another drawn at its ends from just before the hull's start on: +44 %
-            // read as one).
+            // step, or any step between two like ones drawn at their ends, is doubtful; so is a step
+            // within EvenStep of neither step beside it (a pod drawn at even stations of its own
+            // ahead of a hull, and another drawn at its ends from just before the hull's start on:
+            // +44 % read as one).
             bool LargerElsewhere = false, LargerOver = false;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == B || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * S.Area) || !Alongside(Reach[T], S, L.Tolerance)) continue;
                 LargerElsewhere = true;
                 LargerOver = LargerOver || (Reach[T].First <= G[K] && Reach[T].Last > G[K]) || (Reach[T].First < G[K + 1] && Reach[T].Last >= G[K + 1]);
             }
-            const bool Unlike = !Spaced.Like && (!Spaced.LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance));
+            auto LikeStep = [&](double A, double B) { return A <= B * EvenStep + L.Tolerance && B <= A * EvenStep + L.Tolerance; };
+            const bool Unlike = Interior && !LikeStep(Step, Before) && !LikeStep(Step, After);
             if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || TwoAtTheirEnds || Unlike))
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);

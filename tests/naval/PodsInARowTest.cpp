@@ -279,6 +279,71 @@ TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
     }
 }
 
+// Rows the drawing cannot tell from one body going on: pods each drawn at its ends whose ends meet
+// hull stations, a pod ending at the hull's end station, pods drawn closely at an end that lies at a
+// hull station or closely at both facing ends, keels of two widths in a chain, a pod ahead of the hull
+// drawn evenly and another at its ends, a pod drawn at its own stations then over one hull step to the
+// next pod. Read as one, each gave figures off by 0.3 % to 100 % without a word; the note now names the
+// step that may be the gap, and every figure is the union's or named.
+TEST(PodsInARow, GapsMeetingHullStationsOrBesideCloseStationsAreNamed) {
+    const std::vector<TYZ> Chined{{-4, 3}, {-4, 1}, {0, 0}, {4, 1}, {4, 3}}, Box = BoxLoop(-4, 4, 0, 3);
+    auto Every = [](double L, int Steps) {
+        std::vector<double> X;
+        for (int I = 0; I <= Steps; ++I) X.push_back(L * I / Steps);
+        return X;
+    };
+    const struct {
+        const char* Name;
+        std::vector<TPrism> Bodies;  // the hull first
+        double Shallow, Deep;        // draughts within the row and at the hull
+        const char* Gap;             // the stations the note names
+    } Cases[] = {
+        {"pods at their ends on hull stations 11 and 22",
+         {{0, 33, Chined, Every(33, 3)}, {8.75, 11, BoxLoop(-0.5, 0.5, -1, 0), {8.75, 11}}, {22, 29.5, BoxLoop(-0.5, 0.5, -1, 0), {22, 29.5}}},
+         -0.75, 2.34375, "11 and 22"},
+        {"a pod following the hull over the gap alone",
+         {{0, 33, Box, Every(33, 3)}, {0, 11, BoxLoop(-0.375, 0.375, -0.75, 0), {0, 1.125, 3.25, 5.875, 11}},
+          {22, 30.125, BoxLoop(-0.375, 0.375, -0.75, 0), {22, 30.125}}},
+         -0.1875, 0.40625, "11 and 22"},
+        {"a pod ending at the hull's end station",
+         {{0, 36, Chined, Every(36, 5)}, {6.375, 17, BoxLoop(-0.5, 0.5, -1.25, 0), {6.375, 17}}, {26.75, 36, BoxLoop(-0.5, 0.5, -1.25, 0), {26.75, 36}}},
+         -0.8125, 2.21875, "17 and 26.75"},
+        {"a pod drawn closely at its end on a hull station",
+         {{0, 30, Chined, Every(30, 4)}, {4.875, 7.625, BoxLoop(0.25, 0.75, -1.875, -0.75), {4.875, 7.5, 7.625}},
+          {15, 22.75, BoxLoop(0.25, 0.75, -1.875, -0.75), {15, 22.75}}},
+         -1.25, 0.71875, "7.625 and 15"},
+        {"the next pod drawn closely at its start on a hull station",
+         {{0, 20, Box, Every(20, 4)}, {0, 5, BoxLoop(-0.375, 0.375, -1.125, 0), {0, 5}}, {10, 11.625, BoxLoop(-0.375, 0.375, -1.125, 0), {10, 10.125, 11.625}}},
+         -0.9375, 2.46875, "5 and 10"},
+        {"pods drawn closely at both facing ends",
+         {{0, 28, Box, Every(28, 7)}, {0, 12, BoxLoop(-0.5, 0.5, -0.875, 0), {0, 11.875, 12}}, {20, 28, BoxLoop(-0.5, 0.5, -0.875, 0), {20, 20.125, 28}}},
+         -0.5, 1.65625, "12 and 20"},
+        {"keels of two widths, the first drawn closely at its end",
+         {{0, 23, Chined, Every(23, 2)}, {1.25, 8.625, BoxLoop(-0.25, 0.25, -1.125, 0), {1.25, 8.5, 8.625}},
+          {11.5, 18.75, BoxLoop(-0.625, 0.625, -1.125, 0), {11.5, 18.75}}},
+         -0.5, 2.34375, "8.625 and 11.5"},
+        {"a pod ahead of the hull drawn evenly, the next at its ends",
+         {{0, 20, Box, Every(20, 4)}, {-21.25, -14, BoxLoop(-2.5, -1, -1.125, -0.5), {-21.25, -19.4375, -17.625, -15.8125, -14}},
+          {-1.125, 20.625, BoxLoop(-2.5, -1, -1.125, -0.5), {-1.125, 20.625}}},
+         -0.5625, 1.03125, "-14 and -1.125"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::mt19937 Random(11);
+        TPolylineList List;
+        DrawShuffled(C.Bodies, Random, List);
+        TRows Rows;
+        for (double T : {C.Shallow, C.Deep}) {
+            ExpectUnionOrNamed(List, C.Bodies, T, C.Bodies.front().X1, Rows);
+            THydrostaticsData R;
+            List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            EXPECT_NE(R.Note.find(std::string(VolumeNamed) + ": a body drawn at stations "), std::string::npos) << "draught " << T << ": " << R.Note;
+            EXPECT_NE(R.Note.find(C.Gap), std::string::npos) << "draught " << T << ": " << R.Note;
+        }
+        EXPECT_EQ(Rows.Off, 0);
+    }
+}
+
 // Two pods or two keels in a row, of one section, under a box or chined hull 8 wide and 3 deep drawn at
 // even stations: each drawn at its ends, at none or one station of its own between, and at none or
 // the hull's stations within it; the gap between them anywhere, the pods also out of either end of
