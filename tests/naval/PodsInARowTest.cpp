@@ -327,16 +327,16 @@ TEST(PodsInARow, GapsMeetingHullStationsOrBesideCloseStationsAreNamed) {
           {-1.125, 20.625, BoxLoop(-2.5, -1, -1.125, -0.5), {-1.125, 20.625}}},
          -0.5625, 1.03125, "-14 and -1.125"},
     };
+    std::mt19937 Random(11);
     for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        std::mt19937 Random(11);
         TPolylineList List;
         DrawShuffled(C.Bodies, Random, List);
+        SCOPED_TRACE(C.Name);
         TRows Rows;
         for (double T : {C.Shallow, C.Deep}) {
-            ExpectUnionOrNamed(List, C.Bodies, T, C.Bodies.front().X1, Rows);
             THydrostaticsData R;
             List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            ExpectUnionOrNamed(List, C.Bodies, T, C.Bodies.front().X1, Rows);
             EXPECT_NE(R.Note.find(std::string(VolumeNamed) + ": a body drawn at stations "), std::string::npos) << "draught " << T << ": " << R.Note;
             EXPECT_NE(R.Note.find(C.Gap), std::string::npos) << "draught " << T << ": " << R.Note;
         }
