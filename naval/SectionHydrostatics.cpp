@@ -1106,7 +1106,9 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                     !Alongside(Reach[T], Reach[Body], L.Tolerance))
                     continue;
                 Larger = true;
-                Follows = Follows || (!HairAtLarger && !Reshaped && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1));
+                // (Passing a station of that body drawn without it, the step is its own.)
+                const bool Passes = std::any_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M > S0 && M < S1; });
+                Follows = Follows || (!HairAtLarger && !Reshaped && !Passes && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1));
             }
             if (Larger && !Follows)
                 Guessed.AddDoubtful({At[S0], At[S1]}, L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)].Points,
@@ -1239,13 +1241,15 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // follows that one's spacing, as a keel drawn at the hull's stations does; but not
                 // where it follows it over that step alone, drawn at its own stations on both sides
                 // passing the larger body's or beyond it (a pod ending at a hull's first station, and
-                // another beginning at its second). So it is wherever its steps on both sides are its
-                // own, whether or not they pass the larger body's stations, and, drawn at few stations
-                // of one shape (see TwoAtTheirEnds), wherever it is drawn at a station of its own: two
-                // pods, each drawn at its ends, the first ending at a hull station and the second
-                // beginning at the next, are drawn just as one pod drawn at its ends and those two
-                // (+100 % at a shallow draught read as one). Drawn at the larger body's stations
-                // alone, it is as sure as that body.
+                // another beginning at its second). So it is wherever a step beside it is its own,
+                // whether or not it passes the larger body's stations (a pod drawn at the hull's
+                // stations, and another at even stations of its own from the hull station after the
+                // next on), and, drawn at few stations of one shape (see TwoAtTheirEnds), wherever it
+                // is drawn at a station of its own: two pods, each drawn at its ends, the first ending
+                // at a hull station and the second beginning at the next, are drawn just as one pod
+                // drawn at its ends and those two (+100 % at a shallow draught read as one). Drawn at
+                // the larger body's stations alone, or over a step with the steps on both sides its own
+                // as well, it is as sure as that body there.
                 auto FollowsOver = [&](std::size_t J) {
                     if (J + 1 >= G.size()) return false;
                     const auto At = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), G[J]);
@@ -1258,7 +1262,7 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                                    (PassesStationOf(T, K + 1) || G[K + 2] > Reach[T].Last);
                 bool FollowsThroughout = true;
                 for (std::size_t J = 0; FollowsThroughout && J + 1 < G.size(); ++J) FollowsThroughout = FollowsOver(J);
-                const bool FewAlone = Interior && ((TwoAtTheirEnds && !FollowsThroughout) || (!FollowsOver(K - 1) && !FollowsOver(K + 1)));
+                const bool FewAlone = Interior && ((TwoAtTheirEnds && !FollowsThroughout) || !FollowsOver(K - 1) || !FollowsOver(K + 1));
                 if (FollowsOver(K) && !Alone && !FewAlone) continue;
                 // A body of one shape before the step and of another after it, drawn at both ends of
                 // the step again where the larger body is not drawn at both: one body changes its
