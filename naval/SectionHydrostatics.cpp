@@ -1178,10 +1178,6 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             // them and nothing tells where it is not (keels in a chain, one drawn closely at its end).
             // (Only where the body has a station beyond the step as well, or its end there is a hair
             // from another body's: it cannot end at its first station or begin at its last alone.)
-            auto HairAt = [&](double X, std::size_t Side) {
-                return std::any_of(Guessed.Short.begin(), Guessed.Short.end(),
-                                   [&](const TGuessed::TShortStep& H) { return std::fabs(H.Where[Side] - X) <= L.Tolerance; });
-            };
             const bool Beyond0 = K > 0 || HairAt(At[G[K]], 1), Beyond1 = K + 2 < G.size() || HairAt(At[G[K + 1]], 0);
             const bool BesideShort = ((K > 0 && ShortStep(K - 1) && Beyond1) || (Beyond0 && ShortStep(K + 1))) && Same(K, K + 1);
             if (!Interior && !BesideShort) continue;
@@ -1248,8 +1244,8 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // is drawn at a station of its own: two pods, each drawn at its ends, the first ending
                 // at a hull station and the second beginning at the next, are drawn just as one pod
                 // drawn at its ends and those two (+100 % at a shallow draught read as one). Drawn at
-                // the larger body's stations alone, or over a step with the steps on both sides its own
-                // as well, it is as sure as that body there.
+                // the larger body's stations alone, or following them over the steps on both sides as
+                // well, it is as sure as that body there.
                 auto FollowsOver = [&](std::size_t J) {
                     if (J + 1 >= G.size()) return false;
                     const auto At = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), G[J]);
@@ -1262,8 +1258,8 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                                    (PassesStationOf(T, K + 1) || G[K + 2] > Reach[T].Last);
                 bool FollowsThroughout = true;
                 for (std::size_t J = 0; FollowsThroughout && J + 1 < G.size(); ++J) FollowsThroughout = FollowsOver(J);
-                const bool FewAlone = Interior && ((TwoAtTheirEnds && !FollowsThroughout) || !FollowsOver(K - 1) || !FollowsOver(K + 1));
-                if (FollowsOver(K) && !Alone && !FewAlone) continue;
+                const bool OwnBeside = Interior && ((TwoAtTheirEnds && !FollowsThroughout) || !FollowsOver(K - 1) || !FollowsOver(K + 1));
+                if (FollowsOver(K) && !Alone && !OwnBeside) continue;
                 // A body of one shape before the step and of another after it, drawn at both ends of
                 // the step again where the larger body is not drawn at both: one body changes its
                 // shape over that step alone, as two bodies in a row would.
