@@ -1024,6 +1024,15 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
         // body's stations, but for the step to the piece's far end (a body of one station is none), is
         // doubtful where a larger body alongside goes on over it (pods at 4 and 12.875 and at 14.625,
         // 14.875, 19 and 26.75 under a hull drawn at 0, 19 and 38, read apart at 14.625 and 14.875).
+        // Where the short step lies at a station of that body, the piece following its stations up
+        // to there says nothing: the close station off it may as well be the other piece's end (pods
+        // at 0 and 5 and at 10, 10.125 and 11.625 under a hull drawn every 5 metres).
+        bool ShortAtLarger = false;
+        for (std::size_t T = 0; T < Reach.size() && !ShortAtLarger; ++T)
+            ShortAtLarger = T != A && T != F && !DrawnAt[T].empty() && Reach[T].Area > 1.5 * std::max(Reach[A].Area, Reach[F].Area) &&
+                            Alongside(Reach[T], Reach[A], L.Tolerance) &&
+                            (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), DrawnAt[A].back()) ||
+                             std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), DrawnAt[F].front()));
         for (const bool Before : {true, false}) {
             const std::size_t Body = Before ? A : F;
             const std::vector<std::size_t>& Own = DrawnAt[Body];
@@ -1041,7 +1050,7 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                     const auto From = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), M0);
                     Follows = Follows || (From != DrawnAt[T].end() && *From == M0 && From + 1 != DrawnAt[T].end() && From[1] == M1);
                 }
-                if (Follows) break;
+                if (Follows && !ShortAtLarger) break;
                 if (Larger)
                     Guessed.AddDoubtful({At[M0], At[M1]}, L.Outlines[static_cast<std::size_t>(P)].Points, L.Outlines[static_cast<std::size_t>(Q)].Points);
             }
@@ -1071,26 +1080,59 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             const std::array<std::size_t, 3> Three = Before ? std::array<std::size_t, 3>{Own[N - 3], Own[N - 2], Own[N - 1]}
                                                             : std::array<std::size_t, 3>{Own[0], Own[1], Own[2]};
             const int P0 = OutlineAt(Body, Three[0]), P1 = OutlineAt(Body, Three[1]), P2 = OutlineAt(Body, Three[2]);
-            if (P0 < 0 || P1 < 0 || P2 < 0 || !SameLoop(L.Outlines[static_cast<std::size_t>(P0)], L.Outlines[static_cast<std::size_t>(P1)], L.Tolerance) ||
-                !SameLoop(L.Outlines[static_cast<std::size_t>(P1)], L.Outlines[static_cast<std::size_t>(P2)], L.Tolerance))
+            if (P0 < 0 || P1 < 0 || P2 < 0) continue;
+            // The body keeps its shape over its three stations next to the hair, or changes it over
+            // the step beside the hair alone, from the hair's shape to one it keeps beyond: a keel
+            // drawn closely at its end and another of its own width beyond a gap (keels at 4.875,
+            // 10.875 and 11, and at 13.625 and 21.75, 0.75 and 1 wide: V +2.5 %, read as one from 11).
+            if (!SameLoop(L.Outlines[static_cast<std::size_t>(Before ? P0 : P1)], L.Outlines[static_cast<std::size_t>(Before ? P1 : P2)], L.Tolerance))
                 continue;
+            const bool Reshaped = !SameLoop(L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)], L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)], L.Tolerance);
             // The step beside the hair.
             const std::size_t S0 = Before ? Three[1] : Three[0], S1 = Before ? Three[2] : Three[1];
             // (Drawn at a station of a larger body alongside at the step's far end, the body follows
-            // that body's stations there, and its station a hair from the other body is its end. A
-            // larger body alongside over some of the step, or none, says nothing more.)
+            // that body's stations there, and its station a hair from the other body is its end. Not
+            // where the hair lies at a station of that body as well: the close station off it is the
+            // other body's end drawn closely as well, and the body following the larger one's
+            // stations beyond says nothing of the step (a pod drawn at 13, 19.375 and 19.5, and
+            // another at 26 and 32.5, under a hull drawn every 6.5 metres, read as one from 19.5 on:
+            // V +2.3 %); nor where the body changes its shape over the step, the close station of the
+            // other body's shape (keels at 1.25, 8.5 and 8.625, and at 11.5 and 18.75, of two widths,
+            // under a hull drawn every 11.5 metres: V +1.3 %). A larger body alongside over some of
+            // the step, or none, says nothing more.)
             bool Larger = false, Follows = false;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == A || T == F || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * Reach[Body].Area) ||
                     !Alongside(Reach[T], Reach[Body], L.Tolerance))
                     continue;
                 Larger = true;
-                Follows = Follows || std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1);
+                // (Passing a station of that body drawn without it, the step is its own.)
+                const bool Passes = std::any_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M > S0 && M < S1; });
+                Follows = Follows || (!HairAtLarger && !Reshaped && !Passes && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1));
             }
             if (Larger && !Follows)
                 Guessed.AddDoubtful({At[S0], At[S1]}, L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)].Points,
                                     L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)].Points);
         }
+    }
+    // A body drawn at its two ends alone, each a hair from another body (see ShortStepOfARow), under,
+    // over or beside a larger body going on past both: the bodies on either side may as well each be
+    // drawn closely at its end, and the one between them no body at all, the gap between two pods
+    // (pods at 0, 13.589 and 13.714 and at 22.857, 22.982 and 32 under a hull drawn every 4.571
+    // metres read as three in a row: V +1.8 %, the wetted area alone named), of one shape or two.
+    auto HairAt = [&](double X, std::size_t Side) {
+        return std::any_of(Guessed.Short.begin(), Guessed.Short.end(),
+                           [&](const TGuessed::TShortStep& H) { return std::fabs(H.Where[Side] - X) <= L.Tolerance; });
+    };
+    for (std::size_t B = 0; B < Reach.size(); ++B) {
+        const std::vector<std::size_t>& Own = DrawnAt[B];
+        if (Own.size() != 2 || !HairAt(At[Own[0]], 1) || !HairAt(At[Own[1]], 0)) continue;
+        const int P = OutlineAt(B, Own[0]), Q = OutlineAt(B, Own[1]);
+        if (P < 0 || Q < 0) continue;
+        if (std::any_of(Reach.begin(), Reach.end(), [&](const TBodyReach& T) {
+                return &T != &Reach[B] && T.First <= Own[0] && T.Last >= Own[1] && T.Area > 1.5 * Reach[B].Area && Alongside(T, Reach[B], L.Tolerance);
+            }))
+            Guessed.AddDoubtful({At[Own[0]], At[Own[1]]}, L.Outlines[static_cast<std::size_t>(P)].Points, L.Outlines[static_cast<std::size_t>(Q)].Points);
     }
     for (std::size_t B = 0; B < Reach.size(); ++B) {
         // The stations of the body and of those it is read apart from at short steps, in order, and
@@ -1136,10 +1178,6 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             // them and nothing tells where it is not (keels in a chain, one drawn closely at its end).
             // (Only where the body has a station beyond the step as well, or its end there is a hair
             // from another body's: it cannot end at its first station or begin at its last alone.)
-            auto HairAt = [&](double X, std::size_t Side) {
-                return std::any_of(Guessed.Short.begin(), Guessed.Short.end(),
-                                   [&](const TGuessed::TShortStep& H) { return std::fabs(H.Where[Side] - X) <= L.Tolerance; });
-            };
             const bool Beyond0 = K > 0 || HairAt(At[G[K]], 1), Beyond1 = K + 2 < G.size() || HairAt(At[G[K + 1]], 0);
             const bool BesideShort = ((K > 0 && ShortStep(K - 1) && Beyond1) || (Beyond0 && ShortStep(K + 1))) && Same(K, K + 1);
             if (!Interior && !BesideShort) continue;
@@ -1169,14 +1207,19 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 });
             // A larger body alongside that does not reach the step (pods under a hull, the step
             // before the hull's start): nothing over the step tells where the body is, and an odd
-            // step, or any step between two like ones drawn at their ends, is doubtful.
+            // step, or any step between two like ones drawn at their ends, is doubtful; so is a step
+            // within EvenStep of neither step beside it (a pod drawn at even stations of its own
+            // ahead of a hull, and another drawn at its ends from just before the hull's start on:
+            // +44 % read as one).
             bool LargerElsewhere = false, LargerOver = false;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == B || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * S.Area) || !Alongside(Reach[T], S, L.Tolerance)) continue;
                 LargerElsewhere = true;
                 LargerOver = LargerOver || (Reach[T].First <= G[K] && Reach[T].Last > G[K]) || (Reach[T].First < G[K + 1] && Reach[T].Last >= G[K + 1]);
             }
-            if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || TwoAtTheirEnds))
+            auto LikeStep = [&](double A, double B) { return A <= B * EvenStep + L.Tolerance && B <= A * EvenStep + L.Tolerance; };
+            const bool Unlike = Interior && !LikeStep(Step, Before) && !LikeStep(Step, After);
+            if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || TwoAtTheirEnds || Unlike))
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
             // Whether the body's step J passes a station of body T.
@@ -1194,7 +1237,15 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // follows that one's spacing, as a keel drawn at the hull's stations does; but not
                 // where it follows it over that step alone, drawn at its own stations on both sides
                 // passing the larger body's or beyond it (a pod ending at a hull's first station, and
-                // another beginning at its second).
+                // another beginning at its second). So it is wherever a step beside it is its own,
+                // whether or not it passes the larger body's stations (a pod drawn at the hull's
+                // stations, and another at even stations of its own from the hull station after the
+                // next on), and, drawn at few stations of one shape (see TwoAtTheirEnds), wherever it
+                // is drawn at a station of its own: two pods, each drawn at its ends, the first ending
+                // at a hull station and the second beginning at the next, are drawn just as one pod
+                // drawn at its ends and those two (+100 % at a shallow draught read as one). Drawn at
+                // the larger body's stations alone, or following them over the steps on both sides as
+                // well, it is as sure as that body there.
                 auto FollowsOver = [&](std::size_t J) {
                     if (J + 1 >= G.size()) return false;
                     const auto At = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), G[J]);
@@ -1205,7 +1256,10 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 const bool Alone = K > 0 && K + 2 < G.size() && !FollowsOver(K - 1) && !FollowsOver(K + 1) &&
                                    (PassesStationOf(T, K - 1) || G[K - 1] < Reach[T].First) &&
                                    (PassesStationOf(T, K + 1) || G[K + 2] > Reach[T].Last);
-                if (FollowsOver(K) && !Alone) continue;
+                bool FollowsThroughout = true;
+                for (std::size_t J = 0; FollowsThroughout && J + 1 < G.size(); ++J) FollowsThroughout = FollowsOver(J);
+                const bool OwnBeside = Interior && ((TwoAtTheirEnds && !FollowsThroughout) || !FollowsOver(K - 1) || !FollowsOver(K + 1));
+                if (FollowsOver(K) && !Alone && !OwnBeside) continue;
                 // A body of one shape before the step and of another after it, drawn at both ends of
                 // the step again where the larger body is not drawn at both: one body changes its
                 // shape over that step alone, as two bodies in a row would.
@@ -1236,7 +1290,9 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // and 42 under a hull drawn every 9.5 metres): nothing tells the gap from a step. A
                 // keel at every other station of the hull passes one in each step, but is drawn at the
                 // hull's stations; one drawn every 2.5 metres under a hull drawn every metre, at some.
-                const bool AtNoneOfItsStations = std::none_of(G.begin(), G.end(), [&](std::size_t M) {
+                // (Its two ends alone may meet the larger body's stations: a pod ending at the hull's
+                // end station is drawn there as its end, not as the hull's station.)
+                const bool AtNoneOfItsStations = std::none_of(G.begin() + 1, G.end() - 1, [&](std::size_t M) {
                     return std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), M);
                 });
                 const bool Passes =

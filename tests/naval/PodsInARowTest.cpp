@@ -195,7 +195,8 @@ struct TRows {
 };
 
 // The list's figures at T against the union's: within 0.1 % (centres within 0.1 % of L), or named.
-void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, double T, double L, TRows& Rows) {
+// Where Judged is false, the row is counted and nothing is expected of it.
+void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, double T, double L, TRows& Rows, bool Judged = true) {
     const TFigures U = UnionBelow(Bodies, T);
     if (!(U.V > 0)) return;
     SCOPED_TRACE("draught " + std::to_string(T));
@@ -216,9 +217,11 @@ void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, 
                        (Wetted || R.Note.find(WettedNamed) != std::string::npos);
     ++(Volume && Waterplane && Wetted ? Rows.Right : Named ? Rows.Named : Rows.Off);
     if (Volume && Waterplane && Wetted && R.Note.find(" not to 0.1 %") != std::string::npos) ++Rows.RightButNamed;
-    EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.V << ", LCB " << R.LCB << " for " << U.LCB << ", TCB " << R.TCB << " for "
-                       << U.TCB << ", WPA " << R.WaterPlanArea << " for " << U.WPA << ", LCF " << R.LCF << " for " << U.LCF << ", TCF "
-                       << R.TCF << " for " << U.TCF << ", WSA " << R.WettedArea << " for " << U.WSA << "; " << R.Note;
+    if (Judged) {
+        EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.V << ", LCB " << R.LCB << " for " << U.LCB << ", TCB " << R.TCB << " for "
+                           << U.TCB << ", WPA " << R.WaterPlanArea << " for " << U.WPA << ", LCF " << R.LCF << " for " << U.LCF << ", TCF "
+                           << R.TCF << " for " << U.TCF << ", WSA " << R.WettedArea << " for " << U.WSA << "; " << R.Note;
+    }
 }
 
 // Pods in a row drawn at their ends, the second beyond the hull's end or the first before its start,
@@ -285,6 +288,71 @@ TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
     }
 }
 
+// Rows the drawing cannot tell from one body going on: pods each drawn at its ends whose ends meet
+// hull stations, a pod ending at the hull's end station, pods drawn closely at an end that lies at a
+// hull station or closely at both facing ends, keels of two widths in a chain, a pod ahead of the hull
+// drawn evenly and another at its ends, a pod drawn at its own stations then over one hull step to the
+// next pod. Read as one, each gave figures off by 0.3 % to 100 % without a word; the note now names the
+// step that may be the gap, and every figure is the union's or named.
+TEST(PodsInARow, GapsMeetingHullStationsOrBesideCloseStationsAreNamed) {
+    const std::vector<TYZ> Chined{{-4, 3}, {-4, 1}, {0, 0}, {4, 1}, {4, 3}}, Box = BoxLoop(-4, 4, 0, 3);
+    auto Every = [](double L, int Steps) {
+        std::vector<double> X;
+        for (int I = 0; I <= Steps; ++I) X.push_back(L * I / Steps);
+        return X;
+    };
+    const struct {
+        const char* Name;
+        std::vector<TPrism> Bodies;  // the hull first
+        double Shallow, Deep;        // draughts within the row and at the hull
+        const char* Gap;             // the stations the note names
+    } Cases[] = {
+        {"pods at their ends on hull stations 11 and 22",
+         {{0, 33, Chined, Every(33, 3)}, {8.75, 11, BoxLoop(-0.5, 0.5, -1, 0), {8.75, 11}}, {22, 29.5, BoxLoop(-0.5, 0.5, -1, 0), {22, 29.5}}},
+         -0.75, 2.34375, "11 and 22"},
+        {"a pod following the hull over the gap alone",
+         {{0, 33, Box, Every(33, 3)}, {0, 11, BoxLoop(-0.375, 0.375, -0.75, 0), {0, 1.125, 3.25, 5.875, 11}},
+          {22, 30.125, BoxLoop(-0.375, 0.375, -0.75, 0), {22, 30.125}}},
+         -0.1875, 0.40625, "11 and 22"},
+        {"a pod ending at the hull's end station",
+         {{0, 36, Chined, Every(36, 5)}, {6.375, 17, BoxLoop(-0.5, 0.5, -1.25, 0), {6.375, 17}}, {26.75, 36, BoxLoop(-0.5, 0.5, -1.25, 0), {26.75, 36}}},
+         -0.8125, 2.21875, "17 and 26.75"},
+        {"a pod drawn closely at its end on a hull station",
+         {{0, 30, Chined, Every(30, 4)}, {4.875, 7.625, BoxLoop(0.25, 0.75, -1.875, -0.75), {4.875, 7.5, 7.625}},
+          {15, 22.75, BoxLoop(0.25, 0.75, -1.875, -0.75), {15, 22.75}}},
+         -1.25, 0.71875, "7.625 and 15"},
+        {"the next pod drawn closely at its start on a hull station",
+         {{0, 20, Box, Every(20, 4)}, {0, 5, BoxLoop(-0.375, 0.375, -1.125, 0), {0, 5}}, {10, 11.625, BoxLoop(-0.375, 0.375, -1.125, 0), {10, 10.125, 11.625}}},
+         -0.9375, 2.46875, "5 and 10"},
+        {"pods drawn closely at both facing ends",
+         {{0, 28, Box, Every(28, 7)}, {0, 12, BoxLoop(-0.5, 0.5, -0.875, 0), {0, 11.875, 12}}, {20, 28, BoxLoop(-0.5, 0.5, -0.875, 0), {20, 20.125, 28}}},
+         -0.5, 1.65625, "12 and 20"},
+        {"keels of two widths, the first drawn closely at its end",
+         {{0, 23, Chined, Every(23, 2)}, {1.25, 8.625, BoxLoop(-0.25, 0.25, -1.125, 0), {1.25, 8.5, 8.625}},
+          {11.5, 18.75, BoxLoop(-0.625, 0.625, -1.125, 0), {11.5, 18.75}}},
+         -0.5, 2.34375, "8.625 and 11.5"},
+        {"a pod ahead of the hull drawn evenly, the next at its ends",
+         {{0, 20, Box, Every(20, 4)}, {-21.25, -14, BoxLoop(-2.5, -1, -1.125, -0.5), {-21.25, -19.4375, -17.625, -15.8125, -14}},
+          {-1.125, 20.625, BoxLoop(-2.5, -1, -1.125, -0.5), {-1.125, 20.625}}},
+         -0.5625, 1.03125, "-14 and -1.125"},
+    };
+    std::mt19937 Random(11);
+    for (const auto& C : Cases) {
+        TPolylineList List;
+        DrawShuffled(C.Bodies, Random, List);
+        SCOPED_TRACE(C.Name);
+        TRows Rows;
+        for (double T : {C.Shallow, C.Deep}) {
+            THydrostaticsData R;
+            List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            ExpectUnionOrNamed(List, C.Bodies, T, C.Bodies.front().X1, Rows);
+            EXPECT_NE(R.Note.find(std::string(VolumeNamed) + ": a body drawn at stations "), std::string::npos) << "draught " << T << ": " << R.Note;
+            EXPECT_NE(R.Note.find(C.Gap), std::string::npos) << "draught " << T << ": " << R.Note;
+        }
+        EXPECT_EQ(Rows.Off, 0);
+    }
+}
+
 // Two pods or two keels in a row, of one section, under a box or chined hull 8 wide and 3 deep drawn at
 // even stations: each drawn at its ends, at none or one station of its own between, and at none or
 // the hull's stations within it; the gap between them anywhere, the pods also out of either end of
@@ -340,6 +408,116 @@ TEST(PodsInARow, EveryFigureIsTheUnionsOrNamed) {
             std::printf("pods in a row %s: %d right (%d of them named), %d off and named, %d refused, %d off\n",
                         R == &Rows ? "at their ends" : "drawn otherwise", R->Right, R->RightButNamed, R->Named, R->Refused, R->Off);
     EXPECT_LT(Rows.Refused + Others.Refused, (Rows.Right + Rows.Named + Others.Right + Others.Named) / 10 + 1);
+}
+
+// Whether the row after the hull, read as one body, is drawn as one keel at stations of its own
+// would be: its steps in order each within 4.8 times the next, none rising by more than a fifth after
+// one fell by more than a fifth, and each gap within a fifth of the range of the steps beside it. The
+// sections cannot tell such a row from one keel, and read it as one without a word.
+bool DrawnAsOneKeel(const std::vector<TPrism>& Bodies) {
+    std::vector<double> X;
+    for (std::size_t K = 1; K < Bodies.size(); ++K) X.insert(X.end(), Bodies[K].Stations.begin(), Bodies[K].Stations.end());
+    std::sort(X.begin(), X.end());
+    X.erase(std::unique(X.begin(), X.end()), X.end());
+    bool Fell = false;
+    for (std::size_t K = 0; K + 2 < X.size(); ++K) {
+        const double A = X[K + 1] - X[K], B = X[K + 2] - X[K + 1];
+        if (std::max(A, B) > 4.8 * std::min(A, B) + 1e-9 || (Fell && B > 1.2 * A + 1e-9)) return false;
+        Fell = Fell || B * 1.2 < A - 1e-9;
+    }
+    for (std::size_t K = 1; K + 1 < Bodies.size(); ++K) {
+        const auto I = static_cast<std::size_t>(std::find(X.begin(), X.end(), Bodies[K].X1) - X.begin());
+        if (I == 0 || I + 2 >= X.size()) return false;
+        const double Gap = X[I + 1] - X[I], Before = X[I] - X[I - 1], After = X[I + 2] - X[I + 1];
+        if (Gap < std::min(Before, After) / 1.2 - 1e-9 || Gap > std::max(Before, After) * 1.2 + 1e-9) return false;
+    }
+    return X.size() >= 3;
+}
+
+// Pods each drawn at its ends, and at none or some stations between, whose ends lie on stations of a
+// hull drawn evenly (one pod maybe ending at a station of its own); and keels of two widths in a row,
+// drawn at their ends and at a station of their own close to an end, at even stations of their own or
+// at the hull's. Every figure is the union's or named, but where the row is drawn as one keel at the
+// hull's stations alone (as sure as the hull's own sections) or as one keel at stations of its own.
+TEST(PodsInARow, RowsMeetingHullStationsOrDrawnCloselyAreTheUnionsOrNamed) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const int Cases = Long ? 20000 : 600;
+    TRows Rows, AsOneKeel;
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed) + 52001u);
+        // A uniform draw rounded to a step.
+        auto Uniform = [&Random](double Lo, double Hi, double Step) { return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step; };
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        const double L = Uniform(20, 40, 1);
+        const int Intervals = 2 + static_cast<int>(Random() % 6);
+        std::vector<double> HullStations;
+        for (int I = 0; I <= Intervals; ++I) HullStations.push_back(L * I / Intervals);
+        const double Step = L / Intervals;
+        std::vector<TPrism> Bodies{{0, L, Random() % 2 ? std::vector<TYZ>{{-4, 3}, {-4, 1}, {0, 0}, {4, 1}, {4, 3}} : BoxLoop(-4, 4, 0, 3), HullStations}};
+        const bool OnHullStations = Seed % 2 == 0;
+        double Y0 = -Uniform(0.125, 0.5, 0.125), Y1 = -Y0, Z0 = -Uniform(0.5, 1.25, 0.125);
+        std::vector<std::array<double, 2>> Spans;
+        if (OnHullStations) {
+            const int I0 = static_cast<int>(Random() % static_cast<unsigned>(Intervals - 1));
+            const int I1 = I0 + 1 + static_cast<int>(Random() % 2), I2 = std::min(Intervals, I1 + 1 + static_cast<int>(Random() % 2));
+            const int I3 = std::min(Intervals, I2 + 1 + static_cast<int>(Random() % 2));
+            if (I2 >= I3) continue;
+            Spans = {{HullStations[I0], HullStations[I1]}, {HullStations[I2], Random() % 2 ? HullStations[I3] : HullStations[I2] + Uniform(1, Step, 0.125)}};
+        } else {
+            const double X0 = Uniform(0, L / 4, 0.125), End0 = X0 + Uniform(1.5, L / 3, 0.125), X1 = End0 + Uniform(0.25, 3, 0.125);
+            Spans = {{X0, End0}, {X1, std::min(L, X1 + Uniform(1.5, L / 3, 0.125))}};
+        }
+        for (std::size_t K = 0; K < Spans.size(); ++K) {
+            const auto& Span = Spans[K];
+            if (!OnHullStations && K > 0) {  // the second keel of a width and depth of its own
+                Y1 = Uniform(0.125, 0.75, 0.125);
+                Y0 = -Y1;
+                Z0 = -Uniform(0.375, 1.25, 0.125);
+            }
+            std::vector<double> S{Span[0], Span[1]};
+            switch (Random() % 4) {
+                case 0:  // closely at one end
+                    S.push_back(Random() % 2 ? Span[0] + 0.125 : Span[1] - 0.125);
+                    break;
+                case 1:  // at even stations of its own
+                    for (int J = 1, M = 2 + static_cast<int>(Random() % 3); J < M; ++J) S.push_back(Span[0] + (Span[1] - Span[0]) * J / M);
+                    break;
+                case 2:  // at the hull's stations within it
+                    for (double X : HullStations)
+                        if (X > Span[0] && X < Span[1]) S.push_back(X);
+                    break;
+                default:  // at its ends alone
+                    break;
+            }
+            std::sort(S.begin(), S.end());
+            S.erase(std::unique(S.begin(), S.end()), S.end());
+            Bodies.push_back({Span[0], Span[1], BoxLoop(Y0, Y1, Z0, 0), S});
+        }
+        // Drawn at the hull's stations alone, every one of them within its length: the row is as sure
+        // as the hull's own sections.
+        bool AtHullStationsAlone = true;
+        for (std::size_t K = 1; K < Bodies.size(); ++K)
+            for (double X : Bodies[K].Stations) AtHullStationsAlone = AtHullStationsAlone && std::count(HullStations.begin(), HullStations.end(), X) > 0;
+        for (double X : HullStations)
+            AtHullStationsAlone = AtHullStationsAlone && (X <= Bodies[1].X0 || X >= Bodies.back().X1 ||
+                                                          std::any_of(Bodies.begin() + 1, Bodies.end(), [X](const TPrism& B) {
+                                                              return std::count(B.Stations.begin(), B.Stations.end(), X) > 0;
+                                                          }));
+        if (AtHullStationsAlone) continue;
+        SCOPED_TRACE(Drawing(Bodies));
+        TPolylineList List;
+        DrawShuffled(Bodies, Random, List);
+        const bool OneKeel = DrawnAsOneKeel(Bodies);
+        // Within the row, clear of the keels' bottoms, and at a draught.
+        double Deepest = 0;
+        for (std::size_t K = 1; K < Bodies.size(); ++K) Deepest = std::min(Deepest, Bodies[K].Loop.front()[1]);
+        for (double T : {Deepest + Uniform(0.0625, -Deepest - 0.0625, 0.0625) + 0.03125, Uniform(0.25, 2.5, 0.0625) + 0.03125})
+            ExpectUnionOrNamed(List, Bodies, T, L, OneKeel ? AsOneKeel : Rows, !OneKeel);
+    }
+    if (Long)
+        for (const TRows* R : {&Rows, &AsOneKeel})
+            std::printf("rows %s: %d right (%d of them named), %d off and named, %d refused, %d off\n", R == &Rows ? "judged" : "drawn as one keel",
+                        R->Right, R->RightButNamed, R->Named, R->Refused, R->Off);
 }
 
 }  // namespace
