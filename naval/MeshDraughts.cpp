@@ -257,15 +257,18 @@ void TMeshDraughts::SortStepsAlong(std::vector<TSectionStep>& Steps) {
     }
     // Counted into buckets of even width, about two steps a bucket, each bucket's steps in their
     // order (a bucket is never lower for a greater x), then each bucket put in order where it is not.
-    double Least = HUGE_VAL, Most = -HUGE_VAL;
+    // The least and the greatest x found in registers of their own: the bucket of a step reads the
+    // least as a constant, not through the loop that finds it.
+    double Low = HUGE_VAL, High = -HUGE_VAL;
     for (const TSectionStep& P : Steps) {
-        Least = std::min(Least, P.X);
-        Most = std::max(Most, P.X);
+        Low = std::min(Low, P.X);
+        High = std::max(High, P.X);
     }
+    const double Least = Low, Most = High;
     const std::size_t Buckets = M / 2 + 1;
     double Scale = static_cast<double>(Buckets) / (Most - Least);
     if (!std::isfinite(Scale)) Scale = 0;
-    auto Bucket = [&](double X) {
+    auto Bucket = [Least, Scale, Buckets](double X) {
         const double Place = (X - Least) * Scale;
         return Place > 0 ? std::min(static_cast<std::size_t>(Place), Buckets - 1) : std::size_t{0};
     };
@@ -855,13 +858,16 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     // their low ends (ties in the facets' order: equal ends share a bucket), then the tall ones so
     // low, in the facets' order.
     if (!OnePass) {
-        const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin;
+        const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin, Under = Draught - Margin;
         std::vector<int>& Band = Room.Band;
         Band.clear();
+        // Only the facets that reach up to the waterplane: on a hull of tall facets (walls in coarse
+        // rows) most of those beginning so low end wholly below, and their corners are not read.
         if (!ByBottom.Ordinary.empty())
             for (std::uint32_t K = ByBottom.Start[ByBottom.Bucket(From)], End = ByBottom.Start[ByBottom.Bucket(To) + 1]; K < End; ++K) {
                 const int I = ByBottom.Ordinary[K];
-                if (Lows[static_cast<std::size_t>(I)] >= From && Lows[static_cast<std::size_t>(I)] <= To) Band.push_back(I);
+                const auto F = static_cast<std::size_t>(I);
+                if (Lows[F] >= From && Lows[F] <= To && !(Highs[F] < Under)) Band.push_back(I);
             }
         // The buckets hold the facets in their own order: where that is the order of their low ends,
         // as in a mesh whose rows of facets run level, the band needs no sort.
