@@ -37,9 +37,11 @@ namespace sarnova {
 namespace {
 
 // The fewest facets whose first draught is worked out on another core while the joins are found.
-// The threads are kept waiting, so that handing the draught over costs little: hulls of 12,000 to
-// 16,000 facets opened in 9-16 plain passes of the window's thread against 11-20 on it alone.
-constexpr int AheadLeastFacets = 8192;
+// The threads are kept waiting, so that handing the draught over costs little: hulls of 11,800 to
+// 14,500 facets opened in 10-17 plain passes of the window's thread against 12-20 on it alone, and
+// a little sooner on the wall clock. One of 8,400 facets opened no sooner: its first draught took
+// longer than the joins beside it.
+constexpr int AheadLeastFacets = 10240;
 // The fewest positions whose order is found in pieces, and how many pieces. Starting the threads and
 // meeting them between the passes costs more than a piece saves below some 100,000 positions: a hull
 // of 100,000 facets (50,000 positions) had its positions ordered in 2.1-3.7 ms on four threads
