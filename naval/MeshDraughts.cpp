@@ -257,18 +257,15 @@ void TMeshDraughts::SortStepsAlong(std::vector<TSectionStep>& Steps) {
     }
     // Counted into buckets of even width, about two steps a bucket, each bucket's steps in their
     // order (a bucket is never lower for a greater x), then each bucket put in order where it is not.
-    // The least and the greatest x found in registers of their own: the bucket of a step reads the
-    // least as a constant, not through the loop that finds it.
-    double Low = HUGE_VAL, High = -HUGE_VAL;
+    double Least = HUGE_VAL, Most = -HUGE_VAL;
     for (const TSectionStep& P : Steps) {
-        Low = std::min(Low, P.X);
-        High = std::max(High, P.X);
+        Least = std::min(Least, P.X);
+        Most = std::max(Most, P.X);
     }
-    const double Least = Low, Most = High;
     const std::size_t Buckets = M / 2 + 1;
     double Scale = static_cast<double>(Buckets) / (Most - Least);
     if (!std::isfinite(Scale)) Scale = 0;
-    auto Bucket = [Least, Scale, Buckets](double X) {
+    auto Bucket = [&](double X) {
         const double Place = (X - Least) * Scale;
         return Place > 0 ? std::min(static_cast<std::size_t>(Place), Buckets - 1) : std::size_t{0};
     };
