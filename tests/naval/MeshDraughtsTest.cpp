@@ -134,6 +134,9 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
     const auto Bulb = BulbousBody(48, 40, 0);
     const auto Finned = WigleyWithFin(L, B, T);
     const auto Turned = TurnedBulbousBody(48, 40, 0);
+    // Walls of tall facets about a moonpool, which end at the waterplane or wholly below it, and a
+    // bottom of little deadrise: draughts through its bilge and through a row of the walls' corners.
+    const auto Barge = MoonpoolBarge(14, 8, 4);
     const struct {
         std::string Name;
         const TPolygonList* Body;
@@ -145,6 +148,7 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
         {"bulbous body", Bulb.get(), {-2.5, -1, 0, 0.7, 1.9, 2.9, 3.5}},
         {"Wigley with a long fin", Finned.get(), {-0.5, 0.01, 3.3, T}},
         {"turned bulbous body", Turned.get(), {-2.5, 0, 1.9, 3.5}},
+        {"barge with a moonpool", Barge.get(), {0.2, 0.4, 0.4 + 7.6 / 4, 4, 7.9}},
     };
     for (const auto& C : Cases)
         for (double D : C.Draughts) ExpectSameFigures(*C.Body, D, C.Name);
