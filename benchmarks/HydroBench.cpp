@@ -221,11 +221,15 @@ void BM_HullHydrostaticTable50FullBodied(benchmark::State& State) { HullTable50(
 void BM_HullHydrostaticTable50WigleyShuffled(benchmark::State& State) { HullTable50(State, THullKind::WigleyShuffled); }
 void BM_HullHydrostaticTable50Flared(benchmark::State& State) { HullTable50(State, THullKind::Flared); }
 void BM_HullHydrostaticTable50FlaredShuffled(benchmark::State& State) { HullTable50(State, THullKind::FlaredShuffled); }
+void BM_HullHydrostaticTable50Moonpool(benchmark::State& State) { HullTable50(State, THullKind::Moonpool); }
+void BM_HullHydrostaticTable50MoonpoolShuffled(benchmark::State& State) { HullTable50(State, THullKind::MoonpoolShuffled); }
 BENCHMARK(BM_HullHydrostaticTable50)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50FullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50WigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50Flared)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50FlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50Moonpool)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50MoonpoolShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 #ifdef SARNOVA_TABLE_PROCESS
 // The same table as the user's first after the program starts: each round in a fresh process

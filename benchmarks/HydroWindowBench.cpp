@@ -74,11 +74,15 @@ void BM_HydrostaticsWindowShowsHullFullBodied(benchmark::State& State) { WindowS
 void BM_HydrostaticsWindowShowsHullWigleyShuffled(benchmark::State& State) { WindowShowsHull(State, THullKind::WigleyShuffled); }
 void BM_HydrostaticsWindowShowsHullFlared(benchmark::State& State) { WindowShowsHull(State, THullKind::Flared); }
 void BM_HydrostaticsWindowShowsHullFlaredShuffled(benchmark::State& State) { WindowShowsHull(State, THullKind::FlaredShuffled); }
+void BM_HydrostaticsWindowShowsHullMoonpool(benchmark::State& State) { WindowShowsHull(State, THullKind::Moonpool); }
+void BM_HydrostaticsWindowShowsHullMoonpoolShuffled(benchmark::State& State) { WindowShowsHull(State, THullKind::MoonpoolShuffled); }
 BENCHMARK(BM_HydrostaticsWindowShowsHull)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowShowsHullFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowShowsHullWigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowShowsHullFlared)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowShowsHullFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowShowsHullMoonpool)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowShowsHullMoonpoolShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The first draught typed into the window after it took the hull and went back to waiting for the
 // user (untimed: what it does between its first figures and the user's next key, its pending events
@@ -112,10 +116,14 @@ void BM_HydrostaticsWindowTypedDraughtFullBodied(benchmark::State& State) { Wind
 void BM_HydrostaticsWindowTypedDraughtWigleyShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::WigleyShuffled); }
 void BM_HydrostaticsWindowTypedDraughtFlared(benchmark::State& State) { WindowTypedDraught(State, THullKind::Flared); }
 void BM_HydrostaticsWindowTypedDraughtFlaredShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::FlaredShuffled); }
+void BM_HydrostaticsWindowTypedDraughtMoonpool(benchmark::State& State) { WindowTypedDraught(State, THullKind::Moonpool); }
+void BM_HydrostaticsWindowTypedDraughtMoonpoolShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::MoonpoolShuffled); }
 BENCHMARK(BM_HydrostaticsWindowTypedDraught)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtWigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtFlared)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowTypedDraughtMoonpool)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowTypedDraughtMoonpoolShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

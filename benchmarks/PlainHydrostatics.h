@@ -16,8 +16,10 @@ namespace sarnova::bench {
 // full-bodied ship with a parallel middle body and a deck, its facets shuffled, the Wigley hull with
 // its facets shuffled and each begun at a corner of its own, and a hull whose topsides flare out
 // forward (120 x 20 x 12, design draught 7), in station order and shuffled; and the full-bodied ship
-// in the order its facets are made, station by station.
-enum class THullKind { Wigley, FullBodied, WigleyShuffled, Flared, FlaredShuffled, FullBodiedOrdered };
+// in the order its facets are made, station by station; and a raked barge with a moonpool through it
+// (90 x 30 x 8, tall wall facets in coarse rows, a bottom of little deadrise), in the order its
+// facets are made and shuffled.
+enum class THullKind { Wigley, FullBodied, WigleyShuffled, Flared, FlaredShuffled, FullBodiedOrdered, Moonpool, MoonpoolShuffled };
 
 // A hull of about 25,000 x Scale facets (Scale 1, 4 or 16) and its design draught.
 struct THullCase {
@@ -28,8 +30,9 @@ inline THullCase HullScaled(int Scale, THullKind Kind) {
     static std::map<std::pair<int, THullKind>, std::unique_ptr<TPolygonList>> Made;
     auto& Slot = Made[{Scale, Kind}];
     const int Twice = (Scale >= 4 ? 2 : 1) * (Scale >= 16 ? 2 : 1);
-    constexpr double FullDraught = 8, WigleyDraught = 6.25, FlaredDraught = 7;
-    const bool Shuffled = Kind == THullKind::WigleyShuffled || Kind == THullKind::FlaredShuffled;
+    constexpr double FullDraught = 8, WigleyDraught = 6.25, FlaredDraught = 7, BargeDraught = 4;
+    const bool Shuffled = Kind == THullKind::WigleyShuffled || Kind == THullKind::FlaredShuffled || Kind == THullKind::MoonpoolShuffled;
+    const bool Barge = Kind == THullKind::Moonpool || Kind == THullKind::MoonpoolShuffled;
     if (!Slot) {
         switch (Kind) {
             case THullKind::FullBodied:
@@ -40,6 +43,11 @@ inline THullCase HullScaled(int Scale, THullKind Kind) {
             case THullKind::FlaredShuffled:
                 Slot = FlaredHull(80 * Twice, 82 * Twice, Shuffled ? 2 : 0, 5);
                 break;
+            case THullKind::Moonpool:
+            case THullKind::MoonpoolShuffled:
+                Slot = MoonpoolBarge(90 * Twice, 30 * Twice, 10 * Twice);
+                if (Shuffled) Slot = ShuffledFacets(*Slot, 5);
+                break;
             default:
                 Slot = WigleyHull(100, 10, WigleyDraught, 125 * Twice, 50 * Twice);
                 if (Shuffled) Slot = ShuffledFacets(*Slot, 5);
@@ -47,7 +55,7 @@ inline THullCase HullScaled(int Scale, THullKind Kind) {
     }
     const bool Flared = Kind == THullKind::Flared || Kind == THullKind::FlaredShuffled;
     const bool Full = Kind == THullKind::FullBodied || Kind == THullKind::FullBodiedOrdered;
-    const double Draught = Full ? FullDraught : Flared ? FlaredDraught : WigleyDraught;
+    const double Draught = Barge ? BargeDraught : Full ? FullDraught : Flared ? FlaredDraught : WigleyDraught;
     return {*Slot, Draught};
 }
 inline THullCase HullScaled(int Scale, bool Full) { return HullScaled(Scale, Full ? THullKind::FullBodied : THullKind::Wigley); }

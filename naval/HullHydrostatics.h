@@ -25,7 +25,8 @@ public:
     // its mirror image. Throws EError "<Name>: ..." for an object that is no hull.
     // FirstDraught, for a window that asks for one draught first (TablesAsFarAsNeeded, then AtDraught
     // there): on a large hull and a machine of more than one core, the figures there are worked out
-    // beside the rest of the object, and the same as they would be worked out after it.
+    // beside the rest of the object, bit for bit the same as AtDraught would work them out after it
+    // before CompleteTables (see there).
     THullHydrostatics(const THullObject& Hull, const std::string& Name, std::optional<double> FirstDraught = std::nullopt);
     ~THullHydrostatics();
 
@@ -59,6 +60,9 @@ public:
     // For a window that shows one draught first: the tables the draughts read are made as far as the
     // first draught needs, and the rest by CompleteTables (while the window waits for the user). A
     // draught asked for in between makes what it needs. Nothing changes on the section road.
+    // A draught worked out before the tables are complete adds the facets up in another order than
+    // the tables do: its figures may differ from those at the same draught afterwards in the last
+    // bits (a few parts in 1e14), never more than rounding.
     void TablesAsFarAsNeeded();
     void CompleteTables() const;
     // CompleteTables a piece at a time, each some milliseconds on a hull of half a million facets,

@@ -855,13 +855,16 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     // their low ends (ties in the facets' order: equal ends share a bucket), then the tall ones so
     // low, in the facets' order.
     if (!OnePass) {
-        const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin;
+        const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin, Under = Draught - Margin;
         std::vector<int>& Band = Room.Band;
         Band.clear();
+        // Only the facets that reach up to the waterplane: on a hull of tall facets (walls in coarse
+        // rows) most of those beginning so low end wholly below, and their corners are not read.
         if (!ByBottom.Ordinary.empty())
             for (std::uint32_t K = ByBottom.Start[ByBottom.Bucket(From)], End = ByBottom.Start[ByBottom.Bucket(To) + 1]; K < End; ++K) {
                 const int I = ByBottom.Ordinary[K];
-                if (Lows[static_cast<std::size_t>(I)] >= From && Lows[static_cast<std::size_t>(I)] <= To) Band.push_back(I);
+                const auto F = static_cast<std::size_t>(I);
+                if (Lows[F] >= From && Lows[F] <= To && !(Highs[F] < Under)) Band.push_back(I);
             }
         // The buckets hold the facets in their own order: where that is the order of their low ends,
         // as in a mesh whose rows of facets run level, the band needs no sort.

@@ -122,15 +122,18 @@ public:
     void Foresee(double Draught);
 
     // For one draught shown first and others asked for later: until CompleteTables makes the
-    // tables, each draught is worked out in one pass over the facets, without them.
+    // tables, each draught is worked out in one pass over the facets, without them. That pass adds
+    // the facets up in their own order, the tables by height: the figures of the two agree to
+    // rounding (a few parts in 1e14), not bit for bit.
     void TablesAsFarAsNeeded();
     // Every table every draught reads made now (one layer of the steps of all the facets, and the
-    // running sums of all), unless they are; the figures stay what they would have been.
+    // running sums of all), unless they are; the figures from then on are those of an object that
+    // made its tables at once.
     void CompleteTables() const;
     // The same a piece at a time, for a window that keeps answering the user meanwhile: each call
     // makes one piece (the order by height, the buckets by lowest and aftmost corner, or a pass of
     // the running sums or of the layer of steps over at most Facets facets) and says whether every
-    // table is made. The figures are the same either way.
+    // table is made. The figures once every table is made are the same either way.
     bool CompleteTablesStep(std::size_t Facets = 131072) const;
 
 private:

@@ -187,6 +187,51 @@ inline std::unique_ptr<TPolygonList> FlaredHull(int NX, int NZ, int Order = 0, u
     return Order == 2 ? ShuffledFacets(*M, Seed) : std::move(M);
 }
 
+// A barge of length 90 (at its bottom), breadth 30 and depth 8 with a moonpool through its middle: a
+// bottom rising 0.4 from the centre line to the bilges, both ends raked out to 1.15 times the length
+// at the deck, walls of NZ rows of tall facets all round and about the moonpool, and a flat deck. The
+// plan is NX by NY cells, the moonpool NX/7 by NY/4 of them; every quadrilateral split into two
+// triangles facing out, in the order they are made (bottom, deck, walls).
+inline std::unique_ptr<TPolygonList> MoonpoolBarge(int NX, int NY, int NZ) {
+    constexpr double L = 90, B = 30, D = 8, Rise = 0.4;
+    const int PoolX = std::max(1, NX / 7), PoolY = std::max(1, NY / 4);
+    const int PoolI = (NX - PoolX) / 2, PoolJ = (NY - PoolY) / 2;
+    auto Solid = [&](int I, int J) {
+        return I >= 0 && I < NX && J >= 0 && J < NY && !(I >= PoolI && I < PoolI + PoolX && J >= PoolJ && J < PoolJ + PoolY);
+    };
+    // The corner (I, J) of the plan at T from the bottom (0) to the deck (1).
+    auto P = [&](int I, int J, double T) {
+        const double Y = -B / 2 + B * J / NY;
+        const double Bottom = Rise * std::fabs(2 * Y / B);
+        return TMVector{(-L / 2 + L * I / NX) * (1 + 0.15 * T), Y, Bottom + (D - Bottom) * T};
+    };
+    auto M = std::make_unique<TPolygonList>();
+    auto Quad = [&](const TMVector& A, const TMVector& B1, const TMVector& C, const TMVector& D1, const TMVector& Out) {
+        M->Add(*FacetFacing({A, B1, C}, Out));
+        M->Add(*FacetFacing({A, C, D1}, Out));
+    };
+    for (const double T : {0.0, 1.0})
+        for (int I = 0; I < NX; ++I)
+            for (int J = 0; J < NY; ++J)
+                if (Solid(I, J)) Quad(P(I, J, T), P(I + 1, J, T), P(I + 1, J + 1, T), P(I, J + 1, T), {0, 0, T > 0 ? 1.0 : -1.0});
+    // A wall along every side of a cell that no cell lies beyond, facing away from the cell.
+    for (int I = 0; I < NX; ++I)
+        for (int J = 0; J < NY; ++J) {
+            if (!Solid(I, J)) continue;
+            const struct {
+                int DI, DJ, I0, J0, I1, J1;
+            } Sides[4] = {{-1, 0, I, J, I, J + 1}, {1, 0, I + 1, J, I + 1, J + 1}, {0, -1, I, J, I + 1, J}, {0, 1, I, J + 1, I + 1, J + 1}};
+            for (const auto& S : Sides) {
+                if (Solid(I + S.DI, J + S.DJ)) continue;
+                for (int K = 0; K < NZ; ++K) {
+                    const double T0 = static_cast<double>(K) / NZ, T1 = static_cast<double>(K + 1) / NZ;
+                    Quad(P(S.I0, S.J0, T0), P(S.I1, S.J1, T0), P(S.I1, S.J1, T1), P(S.I0, S.J0, T1), {static_cast<double>(S.DI), static_cast<double>(S.DJ), 0});
+                }
+            }
+        }
+    return M;
+}
+
 // The Wigley hull as a bicubic B-spline surface (starboard half), x along u and z along v.
 inline std::unique_ptr<TBSplineSurface> WigleySurface(double L, double B, double T) {
     auto S = std::make_unique<TBSplineSurface>(7, 4);

@@ -134,6 +134,9 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
     const auto Bulb = BulbousBody(48, 40, 0);
     const auto Finned = WigleyWithFin(L, B, T);
     const auto Turned = TurnedBulbousBody(48, 40, 0);
+    // Walls of tall facets about a moonpool, which end at the waterplane or wholly below it, and a
+    // bottom of little deadrise: draughts through its bilge and through a row of the walls' corners.
+    const auto Barge = MoonpoolBarge(14, 8, 4);
     const struct {
         std::string Name;
         const TPolygonList* Body;
@@ -145,6 +148,7 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
         {"bulbous body", Bulb.get(), {-2.5, -1, 0, 0.7, 1.9, 2.9, 3.5}},
         {"Wigley with a long fin", Finned.get(), {-0.5, 0.01, 3.3, T}},
         {"turned bulbous body", Turned.get(), {-2.5, 0, 1.9, 3.5}},
+        {"barge with a moonpool", Barge.get(), {0.2, 0.4, 0.4 + 7.6 / 4, 4, 7.9}},
     };
     for (const auto& C : Cases)
         for (double D : C.Draughts) ExpectSameFigures(*C.Body, D, C.Name);
@@ -191,15 +195,23 @@ TEST(MeshDraughts, TheLargestSectionIsThatOfTheClippedMeshDraughtAfterDraught) {
 // Bit for bit, or where Relative is given, each figure within Relative of the other's size (at least
 // 1): figures added up in another order differ by rounding, and where the waterplane is rounding
 // alone (a body wholly under water) so is the centre of flotation, which is then not compared.
+// The centre of flotation is the waterplane's moment over its area, both sums of the plan areas of
+// the facets below, which cancel to the waterplane's: where that is a sliver of the body's plan (a
+// draught just under a rounded top), the rounding of the plan is the waterplane's times the ratio
+// of the two, and the centre's with it.
 void ExpectSameBits(const THydrostaticsData& Got, const THydrostaticsData& Want, const std::string& Where, double Relative = 0) {
-    auto Same = [Relative](double A, double B) {
+    auto Within = [](double A, double B, double Relative) {
         if (Relative > 0) return (std::isnan(A) && std::isnan(B)) || std::fabs(A - B) <= Relative * std::max(1.0, std::fabs(B));
         return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B);
     };
+    auto Same = [&Within, Relative](double A, double B) { return Within(A, B, Relative); };
     const bool NoWaterplane = Relative > 0 && std::fabs(Want.WaterPlanArea) <= 1e-9 * std::max(1.0, std::fabs(Want.Volume));
+    const double Sliver = std::max(1.0, Want.LWL * Want.BWL / std::fabs(Want.WaterPlanArea));
     for (const THydrostaticsColumn& C : HydrostaticsColumns()) {
-        if (NoWaterplane && (C.Field == &THydrostaticsData::LCF || C.Field == &THydrostaticsData::LCFPercent)) continue;
-        EXPECT_TRUE(Same(Got.*C.Field, Want.*C.Field)) << Where << " " << C.Label << ": " << Got.*C.Field << " against " << Want.*C.Field;
+        const bool Flotation = C.Field == &THydrostaticsData::LCF || C.Field == &THydrostaticsData::LCFPercent;
+        if (NoWaterplane && Flotation) continue;
+        EXPECT_TRUE(Within(Got.*C.Field, Want.*C.Field, Flotation ? Relative * Sliver : Relative))
+            << Where << " " << C.Label << ": " << Got.*C.Field << " against " << Want.*C.Field;
     }
     for (const auto& [Name, Field] : {std::pair{"MaxSectionArea", &THydrostaticsData::MaxSectionArea},
                                       std::pair{"LWL", &THydrostaticsData::LWL}, std::pair{"BWL", &THydrostaticsData::BWL}})
@@ -270,12 +282,13 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
             THydrostaticsData Want;
             ResetHydrostatics(Want);
             const bool Wet = Fresh.AtDraught(D, Want);
-            for (const TMeshDraughts* Object : std::array<const TMeshDraughts*, 4>{&Asked, &Completed, &Partial, &Stepped}) {
+            for (const auto& [Road, Object] : std::array<std::pair<const char*, const TMeshDraughts*>, 4>{
+                     {{"asked", &Asked}, {"completed", &Completed}, {"partial", &Partial}, {"stepped", &Stepped}}}) {
                 THydrostaticsData Got;
                 ResetHydrostatics(Got);
                 ASSERT_EQ(Object->AtDraught(D, Got), Wet) << C.Name << " at " << D;
                 const bool Whole = Object == &Asked || (K > 0 && Object == &Completed) || (Object == &Stepped && SteppedWhole);
-                ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D), Whole ? 0 : 1e-12);
+                ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D) + " (" + Road + ")", Whole ? 0 : 1e-12);
             }
             if (K == 0) Completed.CompleteTables();
             if (!SteppedWhole) SteppedWhole = Stepped.CompleteTablesStep(40);
