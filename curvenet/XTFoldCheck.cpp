@@ -402,9 +402,20 @@ const double BandAcrossCosine = std::cos(25 * std::numbers::pi / 180);
 constexpr double BandAcrossRatio = 1.8;
 constexpr int BandDepthCount = 36;
 double BandDepth(int K) { return 1e-4 * std::pow(1.22, K); }  // up to 0.09
+// The sum of the unit normals of the grid's samples: the patch's mean normal.
+TMVector GridMean(const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid) {
+    TMVector Mean{0, 0, 0};
+    for (const TSurfaceFirstDerivatives& D : Grid) {
+        const TMVector N = VectorCross(D.Su, D.Sv);
+        const double L = VectorLength(N);
+        if (L > 0) Mean = VectorAdd(Mean, VectorScale(N, 1 / L));
+    }
+    return Mean;
+}
+
 // Grid holds the patch's first derivatives at the fold check's Side x Side samples (sample (A, B) at
-// A Side + B).
-bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid, TMVector& Where) {
+// A Side + B); Mean is their mean normal.
+bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid, const TMVector& Mean, TMVector& Where) {
     // Side K as (A, B) of a place Along it and In from it; sides 0 and 1 lie across A.
     const auto On = [](int K, double Along, double In) {
         return K == 0 ? std::pair{In, Along} : K == 1 ? std::pair{1 - In, Along} : K == 2 ? std::pair{Along, In} : std::pair{Along, 1 - In};
@@ -454,7 +465,10 @@ bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side *
                     if (VectorLength(Here) <= 1e-6 * VectorLength(D.Su) * VectorLength(D.Sv)) Here = ZeroVector;
                     // Against the normal inside, or turned back on a neighbour a step nearer the side
                     // or a few steps back along it: a pleat whose flanks both lean off the normal inside.
-                    bool Folds = VectorDot(Here, Next) < 0 || VectorDot(Here, Before) < 0;
+                    // Or past square to the patch's mean: a groove along the side, thinner than the
+                    // grid's step, where the normal turns over and back without a pleat between
+                    // neighbours.
+                    bool Folds = VectorDot(Here, Next) < 0 || VectorDot(Here, Before) < 0 || VectorDot(Here, Mean) < 0;
                     for (int B = 0; B < Back && !Folds; ++B) Folds = VectorDot(Here, Previous[std::size_t(B)][std::size_t(L)]) < 0;
                     if (Folds) {
                         Where = S.Evaluate(S.MinU() + At.first * (S.MaxU() - S.MinU()), S.MinV() + At.second * (S.MaxV() - S.MinV()));
@@ -478,12 +492,7 @@ constexpr int SpanSteps = 32;
 bool SpanFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid, TMVector& Where) {
     const double RangeU = S.MaxU() - S.MinU(), RangeV = S.MaxV() - S.MinV();
     const auto At = [&Grid](int A, int B) -> const TSurfaceFirstDerivatives& { return Grid[std::size_t(A * Side + B)]; };
-    TMVector Mean{0, 0, 0};
-    for (const TSurfaceFirstDerivatives& D : Grid) {
-        const TMVector N = VectorCross(D.Su, D.Sv);
-        const double L = VectorLength(N);
-        if (L > 0) Mean = VectorAdd(Mean, VectorScale(N, 1 / L));
-    }
+    const TMVector Mean = GridMean(Grid);
     const double Step = Sample(1) - Sample(0);
     for (int Direction = 0; Direction < 2; ++Direction)
         for (int L = 0; L < Side; ++L)
@@ -571,7 +580,8 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
             return VectorCross(D.Su, D.Sv);
         };
         const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
-        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Grid, Where) || SpanFold(*S, Grid, Where);
+        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Grid, GridMean(Grid), Where) ||
+               SpanFold(*S, Grid, Where);
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;

@@ -62,8 +62,8 @@ private:
 // The first fold of Face's patch: two normals one or two steps apart more than 90 degrees apart,
 // or a normal turned against the mean one, on a 9 x 9 grid over the patch surface (kept 2 % inside
 // the sides), finely across a band along a side where the grid's normals by that side, or the
-// side's own, turn sharply (a normal there turned against the one inside, or more than 90 degrees
-// from a neighbour up to a few steps away), and finely along a stretch of a grid line whose chord its ends' derivatives do not
+// side's own, turn sharply (a normal there turned against the one inside or the mean one, or more
+// than 90 degrees from a neighbour up to a few steps away), and finely along a stretch of a grid line whose chord its ends' derivatives do not
 // give; on its N-sided patch's facets, sector by sector, and on the samples of each sector's
 // bands along the outline, where a fold thinner than a facet hides (the whole sector sampled where
 // the patch has no facets as fine), its rim (its sides themselves and a row a twentieth in, where

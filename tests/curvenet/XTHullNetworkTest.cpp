@@ -4031,6 +4031,33 @@ TEST(XTGeneratedSeams, DeckedHullsMeetTangentiallyAlongStationsAndBeams) {
     }
 }
 
+// Hulls of four stations, far apart: on seed 147 (hard chine, no deck) the bottom face between the
+// last two stations, the foremost on the stem, is 12.7 m long, and its patch under the Gregory
+// schemes ran a groove along the chine, two hundredths of the face's width in, where the normal
+// turned past square to the face's mean and back (seeds 46 and 124 too): the stations' points
+// bunch to the chine, and their cross derivatives, followed at even speed, turn within the last
+// few hundredths of their length, which the blend carries into the patch a third of the way across.
+// No two neighbouring normals were more than 90 degrees apart, so the fold check, whose walk along
+// a side compared only neighbours and the normal inside, saw none; it now holds those samples to the
+// face's mean as well, and the face is patched as a folding one is. Seed 147 under every scheme by
+// default; SARNOVA_LONG=1: seeds 41 to 160.
+// Still open: seed 112 (decked) under the Coons and Coons-Brown blends, where a thin piece of the
+// deck near the bow pleats between the samples of the fold check's grid, and seed 46 under the
+// Gregory N-sided patch, one of whose sectors turns over inside.
+TEST(XTGeneratedSeams, WidelySpacedStationsLeaveNoGrooveAlongTheChine) {
+    std::vector<unsigned> Seeds{147};
+    if (LongRun)
+        for (unsigned Seed = 41; Seed <= 160; ++Seed)
+            if (Seed != 147) Seeds.push_back(Seed);
+    for (const unsigned Seed : Seeds) {
+        std::vector<int> Types{0, 1, 2, 3, 4, 5, 7, 8, 9};
+        std::erase_if(Types, [Seed](int Type) {
+            return (Seed == 112 && (Type == sptCoons || Type == sptCoonsBrown)) || (Seed == 46 && Type == sptGregoryNPatch);
+        });
+        CheckHull(DrawHull(Seed, 4, 4), "seed " + std::to_string(Seed) + ", 4 stations", Types);
+    }
+}
+
 // Five-sided faces pinched at two inward corners whose tips come within 0.3 % to 20 % of the face's
 // width of each other, the spike between them a sliver, ringed by quads on a smooth deck. Cut at its
 // inward corners, the face's spike is a piece whose side's cross derivative turns through the side's
