@@ -2172,13 +2172,40 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
     // Found between stations, the flat's start has no outline of its own: the strips on either side
     // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
     if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
-    if (RakedEndOverTopUnderWater()) Notes.push_back("Wetted area not to 0.1 %: a raked end cuts the top of the body under the water");
+    // The cut meets the top between stations: the sectional area turns a corner there that no
+    // station shows, and the integration rounds it off (the volume 0.1 to 0.2 % off).
+    if (RakedEndOverTopUnderWater()) {
+        Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a raked end cuts the top of the body under the water");
+        Notes.push_back("Wetted area not to 0.1 %: a raked end cuts the top of the body under the water");
+    }
     // Where a raked end cuts the bottom between a dry and a wet station, the waterline stops there
-    // across its breadth; the integration lets it fall to a point.
+    // across its breadth; the integration lets it fall to a point. The sectional area, growing from
+    // the cut across the bottom's breadth, does not fall to the end as the integration takes it
+    // either (the volume 0.1 to 0.5 % off).
     if (FRakeCutEnd) {
+        Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a raked end cuts the bottom between stations");
         Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: a raked end cuts the "
                         "bottom between stations");
         Notes.push_back("Wetted area not to 0.1 %: a raked end cuts the bottom between stations");
+    }
+    // The same under the water: an end section cut flat across its bottom by the rake, the next one
+    // not, and the rake reaching the keel somewhere between them. The sectional area turns a corner
+    // there that neither section shows, and may rise from the end section's to the next one's at
+    // once: where that could move the volume by a thousandth, it is named.
+    for (const int Step : {1, -1}) {
+        const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(FItems.size());
+        const std::ptrdiff_t E = Step > 0 ? 0 : N - 1, Next = E + Step;
+        if (Next < 0 || Next >= N) break;
+        const TSectionProperties& End = FItems[static_cast<std::size_t>(E)];
+        const TSectionProperties& In = FItems[static_cast<std::size_t>(Next)];
+        const double Run = std::fabs(In.Station - End.Station);
+        if (End.WaterlineEnd || !(End.Area > 0) || !(In.Area > End.Area) || !(End.KeelBreadth > 0) || In.KeelBreadth > 0 ||
+            !(Run > FTolerance) || !(End.Extents.Min.Z > In.Extents.Min.Z))
+            continue;
+        if ((In.Area - End.Area) * Run / 2 > 1e-3 * std::fabs(Volume)) {
+            Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a raked end cuts the bottom between stations");
+            break;
+        }
     }
     // Where the outline splits in two or two join between stations (a moonpool, a second body that
     // leaves the water), the strips from an outline without a partner run to a point that is not the
