@@ -556,8 +556,8 @@ TEST(SurfaceHullForms, ShallowWaterOnARoundBottomIsRightOrNamed) {
 
 // An end raked so little that only one calculation section lies on the rake, cut flat across its
 // bottom, the next full: the sectional area rises from one to the other at once where the rake meets
-// the keel. An end raked over the top of a body wholly under water turns the same corner where the
-// cut meets the deck. The sections' volume is within 0.1 % of the polyhedron's or the note names it.
+// the keel. An end raked over the top of a body under water turns the same corner where the cut
+// meets the deck. The sections' volume is within 0.1 % of the polyhedron's or the note names it.
 TEST(SurfaceHullForms, ARakedEndTheSectionsStepOverGivesTheVolumeOrNamesIt) {
     struct TCase {
         TSurfaceHull Hull;
@@ -582,6 +582,15 @@ TEST(SurfaceHullForms, ARakedEndTheSectionsStepOverGivesTheVolumeOrNamesIt) {
           11.279,
           0},
          3.2},
+        {{"flat bottom, bow raked back a little, water a hair over the cut top of the last section",
+          {{0, 0}, {1.261, 0}, {1.055, 0.564}, {0.99, 0.6125}, {0.898, 0.929}},
+          TCrease::DoubleKnot,
+          0,
+          0,
+          6.236,
+          11.583,
+          -0.09625},
+         0.01982},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Hull.Name);
