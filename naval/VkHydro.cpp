@@ -2113,7 +2113,51 @@ double TSectionsSummary::WettedArea() const {
     return Wetted;
 }
 
-bool TSectionsSummary::RakedEndOverTopUnderWater() const {
+namespace {
+
+// Whether the section, one outline wholly under the water, has a flat top across a quarter of its
+// breadth or more: an end raked over the body cuts it there.
+bool TopCutFlatUnderWater(const TSectionProperties& S, double Tolerance) {
+    if (!(S.Area > 0) || !(S.Breadth > 0) || S.WettedOutlines.size() != 1 || !(S.Depth > S.Height + Tolerance)) return false;
+    double Y0 = 1e300, Y1 = -1e300;
+    for (const TMVector& V : S.WettedOutlines.front())
+        if (V.Z >= S.Extents.Max.Z - Tolerance) {
+            Y0 = std::min(Y0, V.Y);
+            Y1 = std::max(Y1, V.Y);
+        }
+    return Y1 - Y0 >= 0.25 * S.Breadth;
+}
+
+// The area of the closed loop in (y, z) between the heights Low and High.
+double LoopAreaBetween(const std::vector<TMVector>& Loop, double Low, double High) {
+    std::vector<TMVector> P = Loop;
+    for (const int Side : {1, -1}) {
+        const double Bound = Side > 0 ? Low : High;
+        auto Inside = [&](const TMVector& V) { return Side * (V.Z - Bound) >= 0; };
+        std::vector<TMVector> Out;
+        for (std::size_t K = 0; K < P.size(); ++K) {
+            const TMVector& A = P[K];
+            const TMVector& B = P[(K + 1) % P.size()];
+            if (Inside(A)) Out.push_back(A);
+            if (Inside(A) != Inside(B)) {
+                const double T = (Bound - A.Z) / (B.Z - A.Z);
+                Out.push_back({A.X, A.Y + (B.Y - A.Y) * T, Bound});
+            }
+        }
+        P = std::move(Out);
+    }
+    double Twice = 0;
+    for (std::size_t K = 0; K < P.size(); ++K) {
+        const TMVector& A = P[K];
+        const TMVector& B = P[(K + 1) % P.size()];
+        Twice += A.Y * B.Z - B.Y * A.Z;
+    }
+    return std::fabs(Twice) / 2;
+}
+
+}  // namespace
+
+bool TSectionsSummary::RakedEndOverTopUnderWater(bool OneBody) const {
     // An end raked over the body cuts the sections beside it off at the top, across their breadth;
     // under water that cut is the wet end face, steep where the strips between the outlines, matched
     // by length, run flat along the deck and the sides, and the slope of the strips that ends where
@@ -2135,16 +2179,9 @@ bool TSectionsSummary::RakedEndOverTopUnderWater() const {
         Size = std::max(Size, S.Breadth + S.Height);
     }
     const double Tolerance = 1e-9 * Size;
-    auto CutOverTop = [&](const TSectionProperties& S) {
-        if (!(S.Area > 0) || !(S.Breadth > 0) || S.WettedOutlines.size() != 1 || !(S.Depth > S.Height + Tolerance)) return false;
-        double Y0 = 1e300, Y1 = -1e300;
-        for (const TMVector& V : S.WettedOutlines.front())
-            if (V.Z >= S.Extents.Max.Z - Tolerance) {
-                Y0 = std::min(Y0, V.Y);
-                Y1 = std::max(Y1, V.Y);
-            }
-        return Y1 - Y0 >= 0.25 * S.Breadth;
-    };
+    auto CutOverTop = [Tolerance](const TSectionProperties& S) { return TopCutFlatUnderWater(S, Tolerance); };
+    if (OneBody && std::any_of(FItems.begin(), FItems.end(), [](const TSectionProperties& S) { return S.WettedOutlines.size() > 1; }))
+        return false;
     for (const int Step : {1, -1}) {
         for (std::size_t K = 0; K + 1 < N; ++K) {
             const TSectionProperties& S = FItems[Step > 0 ? K : N - 1 - K];
@@ -2155,7 +2192,8 @@ bool TSectionsSummary::RakedEndOverTopUnderWater() const {
             // gently to the end (a pod's) is no steep face.
             const double Run = std::fabs(Next.Station - S.Station);
             if (S.Extents.Max.Z < Top - 0.01 * (Top - Bottom) && Next.Area > 0 && Next.Extents.Max.Z - S.Extents.Max.Z >= 0.5 * Run &&
-                CutOverTop(S))
+                CutOverTop(S) &&
+                (!OneBody || S.Extents.Min.Z <= Next.Extents.Min.Z + 0.25 * (Next.Extents.Max.Z - Next.Extents.Min.Z)))
                 return true;
         }
     }
@@ -2172,13 +2210,59 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
     // Found between stations, the flat's start has no outline of its own: the strips on either side
     // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
     if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
+    // The cut meets the top between stations: the sectional area turns a corner there that no
+    // station shows, and the integration rounds it off (the volume 0.1 to 0.2 % off).
+    if (RakedEndOverTopUnderWater(true))
+        Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a raked end cuts the top of the body under the water");
     if (RakedEndOverTopUnderWater()) Notes.push_back("Wetted area not to 0.1 %: a raked end cuts the top of the body under the water");
     // Where a raked end cuts the bottom between a dry and a wet station, the waterline stops there
-    // across its breadth; the integration lets it fall to a point.
+    // across its breadth; the integration lets it fall to a point. The sectional area, growing from
+    // the cut across the bottom's breadth, does not fall to the end as the integration takes it
+    // either (the volume 0.1 to 0.5 % off).
     if (FRakeCutEnd) {
+        Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a raked end cuts the bottom between stations");
         Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: a raked end cuts the "
                         "bottom between stations");
         Notes.push_back("Wetted area not to 0.1 %: a raked end cuts the bottom between stations");
+    }
+    // The same where the end section is wet: cut flat across its bottom by the rake, the next one
+    // not, the rake reaching the keel somewhere between them; or cut flat across its top under the
+    // water, the rake reaching the deck between them. The sectional area turns a corner there that
+    // neither section shows, and may rise from the end section's to the next one's at once: where
+    // that could move the volume by a thousandth, it is named.
+    const bool OneBody =
+        std::all_of(FItems.begin(), FItems.end(), [](const TSectionProperties& S) { return S.WettedOutlines.size() <= 1; });
+    for (const int Step : {1, -1}) {
+        const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(FItems.size());
+        const std::ptrdiff_t E = Step > 0 ? 0 : N - 1, Next = E + Step;
+        if (Next < 0 || Next >= N) break;
+        const TSectionProperties& End = FItems[static_cast<std::size_t>(E)];
+        const TSectionProperties& In = FItems[static_cast<std::size_t>(Next)];
+        const double Run = std::fabs(In.Station - End.Station);
+        if (End.WaterlineEnd || !(End.Area > 0) || !(In.Area > End.Area) || !(Run > FTolerance) ||
+            !((In.Area - End.Area) * Run / 2 > 1e-3 * std::fabs(Volume)))
+            continue;
+        // The cut section is the next one cut across, to within a quarter of its area, its cut steep
+        // (rising or falling half the run or more): a body that narrows to its end (a pod tapering
+        // out of the hull) or stands out of it inside the next outline is no cut.
+        auto CutOf = [&](double Low, double High) {
+            if (In.WettedOutlines.size() != 1) return false;
+            const double Kept = LoopAreaBetween(In.WettedOutlines.front(), Low, High);
+            return std::fabs(Kept - End.Area) <= 0.25 * End.Area;
+        };
+        if (End.KeelBreadth > 0 && !(In.KeelBreadth > 0) && End.Extents.Min.Z - In.Extents.Min.Z >= 0.5 * Run &&
+            CutOf(End.Extents.Min.Z, In.Extents.Max.Z + 1)) {
+            Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a raked end cuts the bottom between stations");
+            break;
+        }
+        // (A pod standing out of the end under the hull is no cut: one body only.)
+        // (Where the next section reaches the water, the cut may go on steeply above it.)
+        const bool Steep = In.Extents.Max.Z - End.Extents.Max.Z >= 0.5 * Run || (In.WaterlineBreadth > 0 && End.Extents.Max.Z < In.Extents.Max.Z);
+        if (OneBody && Steep && TopCutFlatUnderWater(End, FTolerance) &&
+            CutOf(In.Extents.Min.Z - 1, End.Extents.Max.Z)) {
+            Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a raked end cuts the top of the body under the water");
+            break;
+        }
     }
     // Where the outline splits in two or two join between stations (a moonpool, a second body that
     // leaves the water), the strips from an outline without a partner run to a point that is not the

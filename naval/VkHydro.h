@@ -394,8 +394,10 @@ private:
     // What the prepared sections cannot give to a thousandth, and why; empty where nothing is known
     // to be unsure.
     std::string UnsureFigures(double WaterplaneArea, double Volume) const;
-    // Whether an end raked over the body cuts the tops of the sections beside it under the water.
-    bool RakedEndOverTopUnderWater() const;
+    // Whether an end raked over the body cuts the tops of the sections beside it under the water;
+    // with OneBody, only where every section is one outline and the cut one reaches down to the next
+    // one's bottom (not a tank standing out of the end inside the hull's outline).
+    bool RakedEndOverTopUnderWater(bool OneBody = false) const;
     // The figures the sections lie too far apart to give to a thousandth, judged by how much fewer of
     // the given sections move them: either half of them, each of the three nearest a place where the
     // body runs out to nothing or where a flat bottom was taken to begin, and what lies between the

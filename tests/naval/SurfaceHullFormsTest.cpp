@@ -554,15 +554,64 @@ TEST(SurfaceHullForms, ShallowWaterOnARoundBottomIsRightOrNamed) {
     }
 }
 
+// An end raked so little that only one calculation section lies on the rake, cut flat across its
+// bottom, the next full: the sectional area rises from one to the other at once where the rake meets
+// the keel. An end raked over the top of a body under water turns the same corner where the cut
+// meets the deck. The sections' volume is within 0.1 % of the polyhedron's or the note names it.
+TEST(SurfaceHullForms, ARakedEndTheSectionsStepOverGivesTheVolumeOrNamesIt) {
+    struct TCase {
+        TSurfaceHull Hull;
+        double Draught;
+    };
+    const std::vector<TCase> Cases{
+        {{"transom raked by a hair, water near the sheer",
+          {{0, 0}, {2.045, 0.276}, {2.912, 1.123}, {3.585, 2.342}},
+          TCrease::DoubleKnot,
+          0,
+          -0.006,
+          15.1,
+          36.79,
+          0},
+         2.262},
+        {{"flat bottom, transom raked over the body, wholly under water",
+          {{0, 0}, {1.725, 0}, {1.657, 1.591}},
+          TCrease::DoubleKnot,
+          0,
+          0.995,
+          5.834,
+          11.279,
+          0},
+         3.2},
+        {{"flat bottom, bow raked back a little, water a hair over the cut top of the last section",
+          {{0, 0}, {1.261, 0}, {1.055, 0.564}, {0.99, 0.6125}, {0.898, 0.929}},
+          TCrease::DoubleKnot,
+          0,
+          0,
+          6.236,
+          11.583,
+          -0.09625},
+         0.01982},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Hull.Name);
+        const TRoads Roads(C.Hull);
+        ASSERT_NE(Roads.Cut, nullptr);
+        const polyoracle::Figures W = polyoracle::Hydrostatics(Roads.Body, C.Draught);
+        THydrostaticsData R;
+        ResetHydrostatics(R);
+        Roads.Cut->HydrostaticSummary({{0, 0, 1}, C.Draught}, R);
+        if (R.Note.find("Volume, centre of buoyancy") == std::string::npos)
+            EXPECT_NEAR(R.Volume, W.Volume, 1e-3 * W.Volume) << R.Note;
+    }
+}
+
 // A hard-chine hull drawn from a seeded generator: a keel, one to three chines (some flaring, some
 // with tumblehome, the first span flat or rising), a sheer, creases as double knots or knuckles, each
 // end raked either way or upright, at draughts from 1 % of the depth to wholly under water. The
-// facets give every figure of the closed polyhedron. The calculation sections give the wetted area to
-// 0.1 % of it or the note names it; their other figures the same, but for some the sections do not
-// yet name (the volume at a few per cent of the depth where a raked end cuts the bottom between
-// stations, -0.1 to -0.4 %, and the body of a few hulls wholly under water or at half depth, up to
-// 0.4 %): those are held to 1 % and counted, and the long run prints them. SARNOVA_HARD_CHINE_FROM
-// sets the first seed, to measure on hulls the test was not written against.
+// facets give every figure of the closed polyhedron. The calculation sections give every figure to
+// 0.1 % of it (LCB and LCF to 0.1 % of the length) or the note names it; the long run prints the
+// worst. SARNOVA_HARD_CHINE_FROM sets the first seed, to measure on hulls the test was not written
+// against.
 TEST(SurfaceHullForms, GeneratedHardChineHullsGiveThePolyhedronsFiguresOrNameThem) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     const char* const Base = std::getenv("SARNOVA_HARD_CHINE_FROM");
@@ -638,13 +687,14 @@ TEST(SurfaceHullForms, GeneratedHardChineHullsGiveThePolyhedronsFiguresOrNameThe
                 bool Unnamed = false;
                 for (std::size_t K = 0; K < Figures.size(); ++K) {
                     const auto& [Figure, Error] = Figures[K];
-                    if (K < 3 ? Body_ : Plane) continue;
+                    // The metacentres are named with either group.
+                    if (K < 3 ? Body_ : Plane || (K >= 5 && Body_)) continue;
                     if (!Sections) WorstFacets = std::max(WorstFacets, Error);
-                    if (Sections && Error > Within) {
-                        Unnamed = true;
+                    if (Sections) {
+                        Unnamed = Unnamed || Error > Within;
                         WorstBody = std::max(WorstBody, Error);
                     }
-                    EXPECT_LE(Error, Sections ? 1e-2 : Within) << Figure << "; " << R.Note;
+                    EXPECT_LE(Error, Within) << Figure << "; " << R.Note;
                 }
                 // The wetted area: to a thousandth, or named.
                 const double Wetted = Off(R.WettedArea, W.WettedArea, W.WettedArea);
