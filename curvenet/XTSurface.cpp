@@ -330,7 +330,9 @@ void TXTSurface::Generate() {
         // none of the run's comparisons turns). It would find the faces that run found, which are
         // the faces kept: taken from that run, or found the same by it. Only a nudge passes: two
         // values the run compares can lie a ten-thousandth of an edge apart.
-        const bool LoopsAsTraced = TracedAsWitnessed(*Fresh, FFinderWitness);
+        // Traced on the faces kept, which have the numbering of the network as now cut and its
+        // edges' shapes, and whose unchanged edges need not be cut again to give their directions.
+        const bool LoopsAsTraced = TracedAsWitnessed(*FManifold, FFinderWitness);
         if (!LoopsAsTraced ||
             (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound() && !FinderWouldRepeat(*Fresh, FFinderWitness))) {
             // Which loop a build from scratch leaves open, and which loops it takes where the curves
