@@ -732,6 +732,10 @@ bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness) {
     }
     const double Shift = 1.01 * (D + Edges.Count() * std::numeric_limits<double>::epsilon() * S);
     if (!(4 * Shift < Witness.Margin)) return false;
+    return TracedAsWitnessed(Network, Witness);
+}
+
+bool TracedAsWitnessed(TManifold& Network, const TFinderWitness& Witness) {
     const std::optional<TFaceLoops> Traced = TraceFaceLoops(Network);
     return Traced.has_value() == Witness.Traced && (!Traced || LoopNumbers(*Traced) == Witness.Loops);
 }

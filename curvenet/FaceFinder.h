@@ -165,4 +165,8 @@ bool FindFaces(TManifold& Manifold, bool Validate, TFinderWitness* Witness = nul
 // vertices, and lengths so near those read that no comparison of the run could turn.
 bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness);
 
+// Whether the order of the edges round the vertices of Network (of the numbering the witness
+// read) gives the loops it gave the run that left Witness.
+bool TracedAsWitnessed(TManifold& Network, const TFinderWitness& Witness);
+
 }  // namespace sarnova

@@ -18,6 +18,27 @@ TMVector Leaving(const TEdge* E, const TVertex* V) {
     return D;
 }
 
+// The unit directions in which every edge leaves the vertex of its first and of its second fin,
+// worked out once: each is read several times, and reading an edge's tangent means evaluating its
+// curve.
+class TLeavings {
+public:
+    explicit TLeavings(TEdgeContainer& Edges) {
+        FDirections.reserve(static_cast<std::size_t>(Edges.Count()));
+        for (int I = 0; I < Edges.Count(); ++I) {
+            const TEdge* E = Edges.Edge(I);
+            FDirections.push_back({Leaving(E, E->Fin1()->GetVertex()), Leaving(E, E->Fin2()->GetVertex())});
+        }
+    }
+    // E leaving V, one of its two distinct ends.
+    const TMVector& operator()(const TEdge* E, const TVertex* V) const {
+        return FDirections[static_cast<std::size_t>(E->Index())][E->Fin1()->GetVertex() == V ? 0 : 1];
+    }
+
+private:
+    std::vector<std::array<TMVector, 2>> FDirections;
+};
+
 // The eigenvector of the smallest eigenvalue of the symmetric matrix A (Jacobi rotations), and
 // whether that eigenvalue stands clearly below the others.
 TMVector SmallestAxis(std::array<std::array<double, 3>, 3> A, bool& Clear) {
@@ -58,7 +79,7 @@ TMVector SmallestAxis(std::array<std::array<double, 3>, 3> A, bool& Clear) {
 // The surface's normal at a vertex of three or more edges, up to its sign: the direction the edges
 // leave least along; at a corner whose edges spread evenly in space (a box corner) the direction
 // they lean to on the whole.
-TMVector VertexNormal(const TVertex* V) {
+TMVector VertexNormal(const TVertex* V, const TLeavings& Leaving) {
     std::array<std::array<double, 3>, 3> A{};
     TMVector Sum{0, 0, 0};
     for (int K = 0; K < V->EdgeCount(); ++K) {
@@ -75,7 +96,7 @@ TMVector VertexNormal(const TVertex* V) {
 }
 
 // N carried along E from V to its other end: turned as the edge's tangent turns on the way.
-TMVector Carried(const TMVector& N, const TEdge* E, const TVertex* V) {
+TMVector Carried(const TMVector& N, const TEdge* E, const TVertex* V, const TLeavings& Leaving) {
     const TVertex* W = E->OtherVertex(V);
     const TMVector A = Leaving(E, V);
     const TMVector B = VectorNegate(Leaving(E, W));
@@ -110,6 +131,8 @@ std::optional<TFaceLoops> TraceFaceLoops(TManifold& Manifold) {
     for (int I = 0; I < VertexCount; ++I)
         if (Vertices.Vertex(I)->EdgeCount() < 2) return std::nullopt;
 
+    const TLeavings Leaving(Edges);
+
     // The normals, turned one way: carried breadth first from the vertex of most edges.
     std::vector<TMVector> Normal(static_cast<std::size_t>(VertexCount));
     std::vector<bool> Reached(static_cast<std::size_t>(VertexCount), false);
@@ -128,7 +151,7 @@ std::optional<TFaceLoops> TraceFaceLoops(TManifold& Manifold) {
             }
             Normal[At(S)] = VectorLength(Sum) > 1e-12 ? VectorNormalise(Sum) : TMVector{0, 0, 1};
         } else {
-            Normal[At(S)] = VertexNormal(S);
+            Normal[At(S)] = VertexNormal(S, Leaving);
         }
         Reached[At(S)] = true;
         std::vector<TVertex*> Queue{S};
@@ -139,10 +162,10 @@ std::optional<TFaceLoops> TraceFaceLoops(TManifold& Manifold) {
                 TVertex* W = E->OtherVertex(V);
                 if (Reached[At(W)]) continue;
                 Reached[At(W)] = true;
-                const TMVector Guide = Carried(Normal[At(V)], E, V);
+                const TMVector Guide = Carried(Normal[At(V)], E, V, Leaving);
                 TMVector N = Guide;
                 if (W->EdgeCount() >= 3) {
-                    N = VertexNormal(W);
+                    N = VertexNormal(W, Leaving);
                     if (VectorDot(N, Guide) < 0) N = VectorNegate(N);
                 }
                 Normal[At(W)] = N;
@@ -202,6 +225,8 @@ std::optional<TFaceLoops> TraceFaceLoops(TManifold& Manifold) {
         return Was;
     };
     std::vector<std::vector<TFin*>> Loops;
+    // Per edge, the number (plus one) of the last loop that ran along it.
+    std::vector<std::size_t> SeenIn(static_cast<std::size_t>(EdgeCount), 0);
     for (int I = 0; I < EdgeCount; ++I)
         for (TFin* First : {Edges.Edge(I)->Fin1(), Edges.Edge(I)->Fin2()}) {
             if (Used[static_cast<std::size_t>(I)][First == Edges.Edge(I)->Fin1() ? 0 : 1]) continue;
@@ -213,9 +238,12 @@ std::optional<TFaceLoops> TraceFaceLoops(TManifold& Manifold) {
                 F = Next(F);
             } while (F != First);
             // A loop that runs along an edge both ways wraps round a dangling piece.
-            std::set<const TEdge*> Seen;
-            for (const TFin* X : Loop)
-                if (!Seen.insert(X->GetEdge()).second) return std::nullopt;
+            const std::size_t Stamp = Loops.size() + 1;
+            for (const TFin* X : Loop) {
+                std::size_t& Seen = SeenIn[static_cast<std::size_t>(X->GetEdge()->Index())];
+                if (Seen == Stamp) return std::nullopt;
+                Seen = Stamp;
+            }
             Loops.push_back(std::move(Loop));
         }
     if (VertexCount - EdgeCount + static_cast<int>(Loops.size()) != 2) return std::nullopt;

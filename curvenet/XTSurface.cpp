@@ -308,27 +308,37 @@ void TXTSurface::Generate() {
     bool Found = false, FinderFailed = false;
     if (FacesKept) {
         Outline = JudgeOutline();
-        // The finder reads the network through its numbering (the same, since the faces are kept)
-        // and the straight lengths of its edges, nothing else: not the curves' shapes between the
-        // vertices, nor the vertex normals, which it only sets at its end. With every vertex where it
+        // The finder reads the network through its numbering (the same, since the faces are kept),
+        // the straight lengths of its edges, and the loops the order of the edges round the vertices
+        // gives: where the shortest loops miss a face (an L, a U) it takes those loops for the faces.
+        // That order follows the directions in which the curves leave the vertices, so a curve
+        // reshaped between vertices that stay where they are (a point moved mid-span) can change the
+        // loops, and with them the faces, though no length changed: where the loops are not those
+        // the finder traced when it last ran, it runs again. Otherwise, with every vertex where it
         // stood when the finder found the faces kept, every length is the same to the last bit, and
         // the finder, which is deterministic, would take the same seeds in the same order, grow the
         // same shortest-path trees and close the same loops from the same fins: its answer is the
-        // faces kept. Keeping the numbering and the order of the crossings along every curve is not
-        // enough: the lengths order the seeds, the trees and the candidate loops, and on a network
-        // whose loops are not all forced (the one loop left open on a disc, a short loop through
-        // every vertex of a small closed network, a loop touching a face found before) other lengths
-        // close other loops.
+        // faces kept. It reads nothing else of the curves' shapes, nor the vertex normals, which it
+        // only sets at its end. Keeping the numbering and the order of the crossings along every
+        // curve is not enough: the lengths order the seeds, the trees and the candidate loops, and
+        // on a network whose loops are not all forced (the one loop left open on a disc, a short
+        // loop through every vertex of a small closed network, a loop touching a face found before)
+        // other lengths close other loops.
         // Nor is it needed where the finder, run on the network as it now stands, would repeat step
         // by step the run that last found the faces (FinderWouldRepeat, which says why: the same
         // numbering, the same loops round the vertices, and lengths so near those read then that
         // none of the run's comparisons turns). It would find the faces that run found, which are
         // the faces kept: taken from that run, or found the same by it. Only a nudge passes: two
         // values the run compares can lie a ten-thousandth of an edge apart.
-        if (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound() && !FinderWouldRepeat(*Fresh, FFinderWitness)) {
-            // Which loop a build from scratch leaves open is the finder's to say on the network as it
-            // now stands: where it says otherwise than the faces kept, they go, and the surface is
-            // the one the saved file reopens to.
+        // Traced on the faces kept, which have the numbering of the network as now cut and its
+        // edges' shapes, and whose unchanged edges need not be cut again to give their directions.
+        const bool LoopsAsTraced = TracedAsWitnessed(*FManifold, FFinderWitness);
+        if (!LoopsAsTraced ||
+            (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound() && !FinderWouldRepeat(*Fresh, FFinderWitness))) {
+            // Which loop a build from scratch leaves open, and which loops it takes where the curves
+            // leave the vertices in another order, is the finder's to say on the network as it now
+            // stands: where it says otherwise than the faces kept, they go, and the surface is the
+            // one the saved file reopens to.
             Pieces = CurvePieces(*Fresh);
             FinderFailed = FindFacesNoted(*Fresh);
             if (FinderFailed || !SameFaces(*FManifold, *Fresh)) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <tuple>
 #include <utility>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -683,6 +684,54 @@ TEST(XTSurfaceRegeneration, ANudgedCrossingOfAClosedTubeKeepsItsFacesWithoutTheF
             EXPECT_EQ(N.Surface->FinderRan(), Finds) << Type << ", lift " << Lift;
             EXPECT_EQ(test::DifferenceFromScratch(*N.Surface, N, 1e-12 * 10), "") << Type << ", lift " << Lift;
         }
+    }
+}
+
+// An L of three cells in a sheet of three by three, each side its own curve of nine points: the
+// shortest loops miss the L, and the faces are the loops the order of the curves round the vertices
+// gives. One side is reshaped by its point next to a vertex, the vertices staying where they are to
+// the last bit. Swung along the sheet, it leaves the vertex in another order among its neighbours,
+// and a build from scratch finds other faces; lifted off the sheet, the order stays and the faces are
+// kept without the finder. Either way, and back home, the surface brought up to date is the one
+// built from scratch.
+TEST(XTSurfaceRegeneration, ACurveReshapedBetweenUnmovedVerticesGivesTheFacesOfABuildFromScratch) {
+    const auto Shape = [](double X, double Y) { return TMVector{X, Y, 0.08 * X * X - 0.05 * (Y - 1) * (Y - 1) + 0.02 * X * Y}; };
+    TNetwork N;
+    std::map<std::string, TXTCurve*> Side;
+    const auto Draw = [&](const std::string& Name, double X0, double Y0, double DX, double DY) {
+        if (Name == "H1_1" || Name == "V1_1") return;  // the cells joined into the L
+        std::vector<TMVector> P;
+        for (int I = 0; I < 9; ++I) P.push_back(Shape(X0 + I / 8.0 * DX, Y0 + I / 8.0 * DY));
+        Side[Name] = N.Curve(Name, P);
+    };
+    for (int J = 0; J <= 3; ++J)
+        for (int I = 0; I < 3; ++I) Draw("H" + std::to_string(I) + "_" + std::to_string(J), I, J, 1, 0);
+    for (int I = 0; I <= 3; ++I)
+        for (int J = 0; J < 3; ++J) Draw("V" + std::to_string(I) + "_" + std::to_string(J), I, J, 0, 1);
+    N.Generate();
+    ASSERT_TRUE(N.Surface->Generated());
+    const std::vector<std::vector<int>> Drawn = test::FaceLoopNumbers(N.M());
+    // The side up from the L's corner at (2, 1).
+    TXTPoint* Moved = Side["V2_1"]->PointAt(1);
+    const TMVector Home = Moved->GetPosition(), Corner = Side["V2_1"]->PointAt(0)->GetPosition();
+    // Each from the one before: whether a build from scratch finds other faces than those drawn, and
+    // whether the order round the vertex is another than the last time the finder ran.
+    const struct {
+        const char* Name;
+        TMVector To;
+        bool OtherFaces, OtherOrder;
+    } Cases[] = {{"lifted", VectorAdd(Corner, {0, 0, 0.3}), false, false},
+                 {"swung along the sheet", VectorAdd(Corner, {0.3, 0, 0}), true, true},
+                 {"home again", Home, false, true},
+                 {"swung back and down", VectorAdd(Corner, {0, -0.3, 0}), true, true},
+                 {"home", Home, false, true}};
+    for (const auto& Case : Cases) {
+        Moved->SetPosition(Case.To);
+        N.Generate();
+        EXPECT_EQ(N.Surface->FinderRan(), Case.OtherOrder) << Case.Name;
+        EXPECT_EQ(test::DifferenceFromScratch(*N.Surface, N, 1e-9), "") << Case.Name;
+        EXPECT_EQ(test::FaceLoopNumbers(N.M()) != Drawn, Case.OtherFaces) << Case.Name;
+        N.Messages.clear();
     }
 }
 
