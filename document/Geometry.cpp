@@ -439,15 +439,19 @@ THolders HoldersOfNameOf(TGeometry& Target, const std::string& Named, bool OnlyI
 
 }  // namespace
 
-const TGeometry* TGeometry::EntityMadeOnThis() const {
+std::vector<const TGeometry*> TGeometry::EntitiesMadeOnThis() const {
+    std::vector<const TGeometry*> Holders;
+    const auto Add = [&Holders](const TGeometry* Holder) {
+        if (std::find(Holders.begin(), Holders.end(), Holder) == Holders.end()) Holders.push_back(Holder);
+    };
     if (Rare)
         for (TGeometryObserver* Observer : Rare->Observers)
             if (const auto* Reference = dynamic_cast<const TGeometryReference*>(Observer);
                 Reference != nullptr && Reference->MeansOneKind() && Reference->GetOwner() != nullptr &&
                 Reference->GetOwner() != this)
-                return Reference->GetOwner();
+                Add(Reference->GetOwner());
     const TGeometryList* Root = OutermostList(GetOwnerList());
-    if (Root == nullptr || GetName().empty()) return nullptr;
+    if (Root == nullptr || GetName().empty()) return Holders;
     for (const TGeometryList* List : MemberListsWithin(*Root))
         for (int I = 0; I < List->Count(); ++I) {
             const TGeometry& Holder = List->Items(I);
@@ -455,10 +459,26 @@ const TGeometry* TGeometry::EntityMadeOnThis() const {
             for (const TGeometryReference* Reference : Holder.Rare->References)
                 if (Reference->MeansOneKind() && !Reference->Assigned() &&
                     UpperCase(Reference->GetName()) == UpperCase(GetName()) &&
-                    Reference->FindGeometryOutward(Reference->GetName()) == this)
-                    return &Holder;
+                    Reference->FindGeometryOutward(Reference->GetName()) == this) {
+                    Add(&Holder);
+                    break;
+                }
         }
-    return nullptr;
+    return Holders;
+}
+
+bool TGeometry::FindsEveryEntityItIsMadeOn() const {
+    if (Rare)
+        for (const TGeometryReference* Reference : Rare->References)
+            if (Reference->MeansOneKind() && !Reference->Assigned() && !Reference->GetName().empty() &&
+                Reference->FindGeometryOutward(Reference->GetName()) == nullptr)
+                return false;
+    return true;
+}
+
+const TGeometry* TGeometry::EntityMadeOnThis() const {
+    const std::vector<const TGeometry*> Holders = EntitiesMadeOnThis();
+    return Holders.empty() ? nullptr : Holders.front();
 }
 
 void TGeometry::CheckNameKept(const std::string& Given) const {

@@ -451,6 +451,11 @@ public:
     // The entity made on this one (a surface on its curve, by a reference meaning one kind): linked to it,
     // or a member of a closed group at any depth that names it from there; nullptr when none is.
     const TGeometry* EntityMadeOnThis() const;
+    // Every entity made on this one, as EntityMadeOnThis finds them, each once: the linked ones first.
+    std::vector<const TGeometry*> EntitiesMadeOnThis() const;
+    // Whether every entity this one is made on (its references meaning one kind, by name) is found from
+    // where it stands: false for a patch that names a curve the document lacks.
+    bool FindsEveryEntityItIsMadeOn() const;
     // The entity that rests on this one in a way a transformation that flattens this one to nothing
     // must not break (a Tarvo curve offset from it, a Tarvo surface or hull listing it): such a
     // transformation is refused. nullptr when none does.

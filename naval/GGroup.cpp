@@ -200,6 +200,18 @@ const TGeometry* RestingOutside(TGeometry& Entity, const TGeometry& Group, const
     return nullptr;
 }
 
+// The entity made on Entity (a patch, ruled or extruded surface on its curve) that is not inside Group
+// once Taken is (EndsInside): it names the curve from around the group, where the group's members cannot
+// be found, and would lose its surface. nullptr when none is. One that misses another of its curves has
+// no surface to lose; a group taken in is not looked at: what is made on one of its members already
+// stands where it cannot reach it.
+const TGeometry* MadeOnOutside(const TGeometry& Entity, const TGeometry& Group, const std::vector<TGeometry*>& Taken) {
+    if (IsGroup(Entity)) return nullptr;
+    for (const TGeometry* Holder : Entity.EntitiesMadeOnThis())
+        if (!EndsInside(*Holder, Group, Taken) && Holder->FindsEveryEntityItIsMadeOn()) return Holder;
+    return nullptr;
+}
+
 // Taken in the order in which each network curve goes before the curves it rests on (the others keep
 // their order): a curve that leaves for the group frees the points of those still outside that rest on it.
 std::vector<TGeometry*> RestingFirst(const std::vector<TGeometry*>& Taken) {
@@ -402,7 +414,9 @@ void TGeoClosedGroup::RefuseLeavingRestingEntities(const std::vector<TGeometry*>
         if (Entity == nullptr) continue;
         // Also where the group stands in the document, from where a copy would still find the curve.
         if (HostOutside(*Entity, *this, Taken) != nullptr) throw EError(MemberRefusal(*Entity, *this, BeadUnresolved));
-        if (const TGeometry* Resting = RestingOutside(*Entity, *this, Taken))
+        const TGeometry* Resting = RestingOutside(*Entity, *this, Taken);
+        if (Resting == nullptr) Resting = MadeOnOutside(*Entity, *this, Taken);
+        if (Resting != nullptr)
             throw EError(Entity->DescribedName() + " cannot be taken into group " + GetName() + ": " + Resting->DescribedName() +
                          (EndsInside(*Resting, *this, {}) ? ", a member of the group, rests on it and would lose it"
                                                           : " rests on it and stays outside the group"));

@@ -552,36 +552,34 @@ TEST_F(FoundDocumentFaults, DeletingABoundaryCurveNamesThePatchThatGoesWithIt) {
     EXPECT_TRUE(Said.empty()) << Said.front();
 }
 
-// Grouping some of a patch's curves moves them into the group; nothing asked for the patch to go. It
-// keeps its curves' names, and Explode gives it its curves back.
+// Grouping some of a patch's curves without the patch would leave it unable to find them: the grouping
+// is refused in words naming the patch, and the document and the patch stay as they were.
 TEST_F(FoundDocumentFaults, GroupingSomeOfAPatchsCurvesKeepsThePatch) {
     std::ifstream WeightedFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests/document/files/weighted-patch.geo",
                                std::ios::binary);
     const std::string WeightedPatch(std::istreambuf_iterator<char>(WeightedFile), {});
     struct TCase { std::string Document; const char* Curves; const char* Patch; };
-    for (const TCase& C : {TCase{CoonsBoundaries, "Left,Right", "[TCoonsPatch]"},
-                           TCase{WeightedPatch, "C1,C2", "[TN-SidedPatch]"}, TCase{WeightedPatch, "C3,Q1", "[TN-SidedPatch]"}}) {
+    for (const TCase& C : {TCase{CoonsBoundaries, "Left,Right", "Coons Patch Deck"},
+                           TCase{WeightedPatch, "C1,C2", "N-Sided Patch Cover"}, TCase{WeightedPatch, "C3,Q1", "N-Sided Patch Cover"}}) {
         SCOPED_TRACE(C.Curves);
         TGeometryInterface Doc;
         Load(Doc, C.Document);
         const std::string Before = Bytes(Doc);
-        const std::string PatchBlock = Before.substr(Before.find(C.Patch), Before.find("\n\n", Before.find(C.Patch)) - Before.find(C.Patch));
         RunMacro(Doc, std::string("SELECT NONE;SELECT ") + C.Curves, true);
         TMenuItem Items;
         GGeometryClasses->AddGroupMenuItems(Items, Doc);
         TMenuItem* Group = Items.Find("Create Closed Group");
         ASSERT_NE(Group, nullptr);
-        Said.clear();
-        GConsole->OnLine = [this](const std::string& L) { Said.push_back(L); };
-        Group->Click();
-        GConsole->OnLine = [](const std::string&) {};
-        EXPECT_NE(Bytes(Doc).find(PatchBlock), std::string::npos) << "the patch is gone";
-        EXPECT_FALSE(Warned()) << Said.front();
-        EXPECT_EQ(Reopened(Doc), Bytes(Doc));
-        TMenuItem* Explode = PopupItem(Doc, "Group1:Explode");
-        ASSERT_NE(Explode, nullptr);
-        Explode->Click();
-        // The patch is made again from its curves (an N-sided patch has no extents of its own).
+        std::string Refusal;
+        try {
+            Group->Click();
+        } catch (const std::exception& E) {
+            Refusal = E.what();
+        }
+        EXPECT_NE(Refusal.find(std::string(": ") + C.Patch + " rests on it and stays outside the group"), std::string::npos)
+            << Refusal;
+        EXPECT_EQ(Bytes(Doc), Before);
+        // The patch is still made on its curves (an N-sided patch has no extents of its own).
         if (auto* Patch = dynamic_cast<TGeoNPatch*>(Doc.FindByName("Cover")))
             EXPECT_TRUE(Patch->IsValid());
         else if (TGeometry* Deck = Doc.FindByName("Deck"))

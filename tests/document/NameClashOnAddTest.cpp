@@ -56,7 +56,7 @@ TEST_F(NameClashOnAdd, EveryCallerAddsOneUndoableStepUnderTheNewName) {
          [](NameClashOnAdd& T, TGeometryInterface& Doc) { T.RunMacro(Doc, "OPENGROUP Tanks\nKeel\nSheer\nEND"); },
          "TGeoOpenGroup.Tanks", "TGeoOpenGroup.Tanks1"},
         {"macro CLOSEDGROUP",
-         [](NameClashOnAdd& T, TGeometryInterface& Doc) { T.RunMacro(Doc, "CLOSEDGROUP Forward\nKeel\nEND"); },
+         [](NameClashOnAdd& T, TGeometryInterface& Doc) { T.RunMacro(Doc, "CLOSEDGROUP Forward\nRoll\nEND"); },
          "TGeoClosedGroup.Forward", "TGeoClosedGroup.Forward1"},
         {"macro IMPORT of a document holding the same names",
          [](NameClashOnAdd& T, TGeometryInterface& Doc) {

@@ -32,6 +32,8 @@
 #include "document/TestPoint.h"
 #include "foundation/Console.h"
 #include "foundation/MacroFile.h"
+#include "foundation/PolyList.h"
+#include "foundation/Polyline.h"
 #include "entities/GSurface.h"
 #include "foundation/TextFile.h"
 #include "naval/GGroup.h"
@@ -908,8 +910,8 @@ TEST_F(UndoRoundTrip, OwnersInClosedGroupsFollowTheirCurves) {
         {"a Coons patch in a closed group, its boundary moved", EveryKind, "Deck",
          {{"CLOSEDGROUP K;Deck;END", "SELECT NONE;SELECT Top;MOVE Z=0.5"}, {"POPUP K:Explode"}},
          {"SELECT NONE;SELECT Top;MOVE Z=0.5"}},
-        {"a ruled surface's curve in a closed group, exploded, moved", EveryKind, "Side",
-         {{"CLOSEDGROUP K;Chine;END"}, {"POPUP K:Explode", "SELECT NONE;SELECT Chine;MOVE X=0.5"}},
+        {"a ruled surface's curve in a closed group with it, exploded, moved", EveryKind, "Side",
+         {{"CLOSEDGROUP K;Chine;Side;END"}, {"POPUP K:Explode", "SELECT NONE;SELECT Chine;MOVE X=0.5"}},
          {"SELECT NONE;SELECT Chine;MOVE X=0.5"}},
         {"an extruded surface in a closed group, its curve rotated", EveryKind, "Plain",
          {{"CLOSEDGROUP K;Plain;END", "SELECT NONE;SELECT Keel;ROTATE Z=10"}, {"POPUP K:Explode"}},
@@ -1914,6 +1916,116 @@ TEST_F(UndoRoundTrip, ANetworkCurveThatCurvesOutsideRestOnIsRefusedInWords) {
         EXPECT_NE(Error.find(Case.Refused), std::string::npos) << Error;
         EXPECT_NE(Error.find(" rests on it and stays outside the group"), std::string::npos) << Error;
         EXPECT_EQ(Text(Doc), Before);
+    }
+}
+
+// A curve that a patch, a ruled or an extruded surface staying outside is made on is refused by name,
+// whichever way it goes into a closed group (a new group, the menu's, Add Selected, with the surface in
+// a group of its own one or two deep): the bytes, the undo history and the surface stay as they were.
+// Taken with the surface, or into the group the surface stands in, it goes, and the surface is the same
+// once grouped, undone, redone and reopened.
+TEST_F(UndoRoundTrip, ACurveASurfaceOutsideIsMadeOnIsRefusedInWords) {
+    const struct {
+        const char* Kind;
+        fs::path Document;
+        TEdit Whole;  // makes the surface whole on curves at the top
+        std::string Owner, Curve;
+        // The surface's other curves that a closed group must hold with it: a ruled surface finds none
+        // around its group.
+        std::string Rest;
+    } Kinds[] = {
+        {"Coons patch", CoonsBoundaries, "", "Deck", "Top", ""},
+        {"N-sided patch", NSidedPatch, "", "Lid", "Edge2", ""},
+        {"ruled surface", RuledCurveInClosedGroup, "POPUP Group1:Explode", "Side", "C1", ";C3"},
+        {"extruded surface", ExtrudeIntoClosedGroup, "POPUP Grp:Explode", "Web", "Chine", ""},
+    };
+    const auto Find = [](TGeometryList& Doc, const std::string& Name) -> TGeometry* {
+        for (const TGeometryList* List : MemberListsWithin(Doc))
+            if (TGeometry* Found = List->FindByName(Name)) return Found;
+        return Doc.FindByName(Name);
+    };
+    // The points of the surface's parameter lines; empty while it has no surface.
+    const auto Grid = [&](TGeometryList& Doc, const std::string& Owner) {
+        std::vector<TMVector> Points;
+        Doc.ApplyChanges();
+        auto* Entity = dynamic_cast<TGeoSurface*>(Find(Doc, Owner));
+        TPolylineList Lines;
+        if (Entity != nullptr) Entity->AddParameterLines(Lines);
+        for (int L = 0; L < Lines.Count(); ++L)
+            for (int I = 0; I < Lines.Items(L)->Count(); ++I) {
+                const TRPoint& P = *Lines.Items(L)->Point(I);
+                Points.push_back({P.X, P.Y, P.Z});
+            }
+        return Points;
+    };
+    const auto ExpectSame = [](const std::vector<TMVector>& A, const std::vector<TMVector>& B, const char* When) {
+        ASSERT_EQ(A.size(), B.size()) << When;
+        for (std::size_t I = 0; I < A.size(); ++I) EXPECT_LE(VectorDistance(A[I], B[I]), 1e-9) << When << " at " << I;
+    };
+    const TEdit Flag = "POLYLINE Flag;8 0 0;9 1 0;END";
+    for (const auto& Kind : Kinds) {
+        const std::string& C = Kind.Curve;
+        const std::string& O = Kind.Owner;
+        const std::string With = O + Kind.Rest;
+        std::string Selected = With;
+        std::replace(Selected.begin(), Selected.end(), ';', ',');
+        const struct {
+            const char* Way;
+            std::vector<TEdit> Edits;  // the last one takes the curve in
+            const char* Group;         // the group refused ("" any), or nullptr when the last edit is allowed
+        } Ways[] = {
+            {"a closed group block", {"CLOSEDGROUP K;" + C + ";END"}, "K"},
+            {"the menu's closed group", {Flag, "SELECT NONE;SELECT Flag," + C + ";MENU Create Closed Group"}, ""},
+            {"Add Selected", {Flag + ";CLOSEDGROUP K;Flag;END", "SELECT NONE;SELECT " + C + ";ADDSELECTED K"}, "K"},
+            {"Add Selected of a group inside another",
+             {Flag + ";CLOSEDGROUP K2;Flag;END;CLOSEDGROUP K;K2;" + C + ";" + O + ";END", "ADDSELECTED K2:" + C},
+             "K2"},
+            {"the surface in a closed group", {"CLOSEDGROUP G;" + O + ";END", "CLOSEDGROUP K;" + C + ";END"}, "K"},
+            {"the surface two closed groups deep",
+             {"CLOSEDGROUP G;" + O + ";END;CLOSEDGROUP G2;G;END", "CLOSEDGROUP K;" + C + ";END"}, "K"},
+            {"with the surface", {"CLOSEDGROUP K;" + C + ";" + With + ";END"}, nullptr},
+            {"with the surface, the menu's", {"SELECT NONE;SELECT " + C + "," + Selected + ";MENU Create Closed Group"}, nullptr},
+            {"into the group the surface stands in",
+             {"CLOSEDGROUP G;" + With + ";END", "SELECT NONE;SELECT " + C + ";ADDSELECTED G"}, nullptr},
+        };
+        for (const auto& Way : Ways) {
+            SCOPED_TRACE(std::string(Kind.Kind) + ", " + Way.Way);
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Kind.Document);
+            if (!Kind.Whole.empty()) ASSERT_TRUE(Apply(Doc, Kind.Whole)) << LastError;
+            const std::vector<TMVector> Surface = Grid(Doc, O);
+            ASSERT_GT(Surface.size(), 3u) << "no surface to start from";
+            for (std::size_t I = 0; I + 1 < Way.Edits.size(); ++I) ASSERT_TRUE(Apply(Doc, Way.Edits[I])) << LastError;
+            const std::vector<TMVector> SetUp = Grid(Doc, O);
+            const std::string Before = Text(Doc);
+            const int Steps = Doc.GetUndoManager().GetUndoStack().Count();
+            LastError.clear();
+            const bool Applied = Apply(Doc, Way.Edits.back());
+            if (Way.Group != nullptr) {
+                EXPECT_FALSE(Applied);
+                const std::string Into = C + " cannot be taken into group " + (*Way.Group == '\0' ? "" : Way.Group + std::string(": "));
+                EXPECT_NE(LastError.find(Into), std::string::npos) << LastError;
+                EXPECT_NE(LastError.find(" " + O + " rests on it and stays outside the group"), std::string::npos) << LastError;
+                EXPECT_TRUE(Text(Doc) == Before) << "refused, but changed";
+                EXPECT_EQ(Doc.GetUndoManager().GetUndoStack().Count(), Steps);
+                ExpectSame(Grid(Doc, O), SetUp, "refused");
+                continue;
+            }
+            ASSERT_TRUE(Applied) << LastError;
+            ASSERT_NE(Find(Doc, C)->GetOwnerList(), &static_cast<TGeometryList&>(Doc)) << "the curve stayed at the top";
+            ExpectSame(Grid(Doc, O), Surface, "grouped");
+            const std::string After = Text(Doc);
+            Doc.Undo();
+            EXPECT_TRUE(Text(Doc) == Before) << "undone";
+            ExpectSame(Grid(Doc, O), SetUp, "undone");
+            Doc.Redo();
+            EXPECT_TRUE(Text(Doc) == After) << "redone";
+            ExpectSame(Grid(Doc, O), Surface, "redone");
+            Doc.TGeometryList::SaveToFile(Dir / "grouped.geo");
+            TGeometryInterface Again;
+            Again.LoadFromFile(Dir / "grouped.geo");
+            ExpectSame(Grid(Again, O), Surface, "reopened");
+        }
     }
 }
 
