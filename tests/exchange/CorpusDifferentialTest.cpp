@@ -811,7 +811,8 @@ TEST_F(TCorpusDifferential, StlGivesTheFacetsAdmeshReads) {
     if (!HaveProgram("admesh")) GTEST_SKIP() << "admesh is not installed";
     for (const std::string& File : CorpusFiles("stl")) {
         int Status = 0;
-        const std::string Report = RunCommand("admesh -e '" + File + "'", Status);
+        // admesh loops for ever on some files (an STL whose lines end in CR alone): a run is cut at a minute.
+        const std::string Report = RunCommand("timeout 60 admesh -e '" + File + "'", Status);
         const auto Figure = [&](const std::string& Name) {
             const std::size_t At = Report.find(Name);
             if (At == std::string::npos) return std::nan("");

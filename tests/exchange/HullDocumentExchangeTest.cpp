@@ -206,7 +206,7 @@ TEST_F(THullDocumentExchange, HullFacetsAsSTLNormalisedByAdmesh) {
     if (!HaveProgram("admesh")) GTEST_SKIP() << "admesh is not installed";
     const std::string Normalised = TempFile("wigley-admesh.stl").string();
     int Status = 0;
-    const std::string Report = RunCommand("admesh -c --write-ascii-stl='" + Normalised + "' '" + Ours + "'", Status);
+    const std::string Report = RunCommand("timeout 60 admesh -c --write-ascii-stl='" + Normalised + "' '" + Ours + "'", Status);
     ASSERT_EQ(Status, 0) << Report;
     // admesh reports "Number of facets : <before> <after>": the degenerate facets along the stem,
     // stern and keel, where the surface closes to a line, are what it may drop.

@@ -85,7 +85,7 @@ TEST_F(TIoSTL, ReadsWhatAdmeshWrites) {
     const std::string In = WriteTemp("ours.stl", Ours);
     const std::string Out = TempFile("admesh.stl").string();
     int Status = 0;
-    const std::string Report = RunCommand("admesh -c --write-ascii-stl='" + Out + "' '" + In + "'", Status);
+    const std::string Report = RunCommand("timeout 60 admesh -c --write-ascii-stl='" + Out + "' '" + In + "'", Status);
     ASSERT_EQ(Status, 0) << Report;
     // admesh reports "Number of facets : <before> <after>".
     const auto At = Report.find("Number of facets");
