@@ -180,11 +180,14 @@ TEST_F(LinesPlanWindow, ThePlanIsFittedToTheViewWhenTheWindowFirstShows) {
     TLinesPlanForm Form(Dialogs);
     Form.resize(900, 600);
     Form.Setup(&Doc);
-    Form.show();
     TOpenGLView& View = *Form.OpenGLView1;
-    for (int I = 0; I < 200 && !(View.GetStateFlags() & vfContextReady); ++I)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The plan is fitted once the first frame reaches the screen; on a busy machine that can take a while.
+    int Swaps = 0;
+    QObject::connect(&View, &QOpenGLWidget::frameSwapped, &View, [&Swaps] { ++Swaps; });
+    Form.show();
+    for (int I = 0; I < 1000 && !((View.GetStateFlags() & vfContextReady) && Swaps > 0); ++I) QTest::qWait(10);
     ASSERT_TRUE(View.GetStateFlags() & vfContextReady) << "no OpenGL context: run the GUI tests under xvfb-run";
+    ASSERT_GT(Swaps, 0) << "no frame reached the screen in 10 s";
     for (int I = 0; I < 20; ++I) QApplication::processEvents(QEventLoop::AllEvents, 10);
     // The whole sheet on screen, and filling the view one way or the other.
     View.MeasureExtents();
