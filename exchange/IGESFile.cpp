@@ -897,6 +897,7 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     // are marked, when every one carries its section's letter in order and the last entity's
     // parameters end whole; anything else without one is an error.
     const bool Unterminated = TRecord.empty();
+    std::string ReadAsMarked;
     if (Unterminated) {
         const bool InOrder = Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine;
         // A file cut short after its global section began and before its parameter section: where
@@ -908,9 +909,9 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
         }
         if (!(InOrder && Marks.Count[1] > 0 && Marks.Count[2] > 0 && Marks.Count[2] % 2 == 0 && Marks.Count[3] > 0))
             throw EError(SourceName + ": Terminate section of IGES file not found");
-        if (GConsole && !Scan.CutRecord)
-            GConsole->WriteLine(SourceName + (Scan.Cut ? ": the terminate record is cut short" : ": the file has no terminate record") +
-                                ": read as the records are marked");
+        // Said once the file has been read: a file cut inside its parameter section is refused.
+        ReadAsMarked = SourceName + (Scan.Cut ? ": the terminate record is cut short" : ": the file has no terminate record") +
+                            ": read as the records are marked";
         TS.StartCount = static_cast<int>(Marks.Count[0]);
         TS.GlobalCount = static_cast<int>(Marks.Count[1]);
         TS.DirectoryCount = static_cast<int>(Marks.Count[2]);
@@ -1075,6 +1076,7 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     if (!InOrder && !PlaceParameterRecords(Numbers, P, PBase)) Fail(TLine + 1, CountsError(int(S), int(G), int(D), int(P)));
     // The file ends at its terminate record; records after it (a second model run on after the
     // first, stray text) are not part of it.
+    if (!ReadAsMarked.empty() && GConsole) GConsole->WriteLine(ReadAsMarked);
     if (Scan.After > 0 && GConsole)
         GConsole->WriteLine(SourceName + ": " + std::to_string(Scan.After) + " record(s) after the terminate record (line " +
                             std::to_string(TLine + 1) + ") are not read");

@@ -771,8 +771,9 @@ TEST(IGESFile, UnitsAndVersions) {
 
 // A file cut short anywhere, at a record's end or inside one, gives the same outcome whatever its
 // line ends (LF, CR LF, CR, none: 80-column records one after another) and read as lines: refused
-// with a message that says where the file ends (by the records that are whole), or read when only the
-// terminate record is lost. The expected message is worked out from the directory's own columns.
+// with a message that says where the file ends (by the records that are whole) and nothing else on
+// the console, or read when only the terminate record is lost. The expected message is worked out
+// from the directory's own columns.
 TEST(IGESFile, ACutFileSaysWhereItEndsWhateverItsLineEnds) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     for (const unsigned Seed : Long ? std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8} : std::vector<unsigned>{1}) {
@@ -825,7 +826,10 @@ TEST(IGESFile, ACutFileSaysWhereItEndsWhateverItsLineEnds) {
             if (Cut % 80 > 0) Lines.push_back(Records[Cut / 80].substr(0, Cut % 80));
             TIGESFile FromLines;
             FromLines.SourceName = "cut.igs";
-            const std::string Message = ErrorOf([&] { FromLines.LoadFromLines(Lines); });
+            std::string Message;
+            const std::vector<std::string> Said = ConsoleLinesOf([&] { Message = ErrorOf([&] { FromLines.LoadFromLines(Lines); }); });
+            // A refused file says nothing else.
+            if (!Message.empty()) EXPECT_TRUE(Said.empty()) << Said[0];
             const std::string Where = "seed " + std::to_string(Seed) + ", cut at " + std::to_string(Cut);
             // Inside the columns of a record's section and number the record's text is whole; inside
             // the terminate record the file reads.
@@ -839,9 +843,14 @@ TEST(IGESFile, ACutFileSaysWhereItEndsWhateverItsLineEnds) {
                 for (std::size_t I = 0; I < Lines.size(); ++I) (Text += Lines[I]) += I + 1 < Lines.size() || Cut % 80 == 0 ? End : "";
                 const std::string Path = WriteTemp("cut.igs", Text);
                 TIGESFile FromFile;
-                std::string FileMessage = ErrorOf([&] { FromFile.LoadFromFile(Path); });
+                std::string FileMessage;
+                std::vector<std::string> FileSaid =
+                    ConsoleLinesOf([&] { FileMessage = ErrorOf([&] { FromFile.LoadFromFile(Path); }); });
                 if (FileMessage.starts_with(Path)) FileMessage.replace(0, Path.size(), "cut.igs");
+                for (std::string& L : FileSaid)
+                    if (L.starts_with(Path)) L.replace(0, Path.size(), "cut.igs");
                 EXPECT_EQ(FileMessage, Message) << Where << " line end \"" << PrintableText(End, 10) << "\"";
+                EXPECT_EQ(FileSaid, Said) << Where << " line end \"" << PrintableText(End, 10) << "\"";
                 if (FileMessage.empty() && Message.empty()) EXPECT_EQ(FromFile.Count(), FromLines.Count()) << Where;
             }
         }
