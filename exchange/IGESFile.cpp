@@ -815,6 +815,7 @@ void TIGESFile::TTerminateScan::See(std::string_view Record) {
     }
     FBeforeLast = FSeen;
     FLastCut = CutTerminateRecord(Record);
+    FLastShort = Record.size() < 73;
     FSeen.See(Record);
     ++FTotal;
 }
@@ -822,8 +823,10 @@ void TIGESFile::TTerminateScan::See(std::string_view Record) {
 void TIGESFile::TTerminateScan::Finish() {
     if (Found) return;
     Cut = FLastCut;
-    TLine = Cut ? FTotal - 1 : FTotal;
-    Marks = Cut ? FBeforeLast : FSeen;
+    // A file cut inside a record, whatever its line ends: the records before it say where.
+    CutRecord = !Cut && FTotal > 0 && FLastShort;
+    TLine = Cut || CutRecord ? FTotal - 1 : FTotal;
+    Marks = Cut || CutRecord ? FBeforeLast : FSeen;
 }
 
 void TIGESFile::TSectionMarks::See(std::string_view Record) {
@@ -894,13 +897,21 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     // are marked, when every one carries its section's letter in order and the last entity's
     // parameters end whole; anything else without one is an error.
     const bool Unterminated = TRecord.empty();
+    std::string ReadAsMarked;
     if (Unterminated) {
-        if (!(Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine &&
-              Marks.Count[1] > 0 && Marks.Count[2] > 0 && Marks.Count[2] % 2 == 0 && Marks.Count[3] > 0))
+        const bool InOrder = Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine;
+        // A file cut short after its global section began and before its parameter section: where
+        // it ends.
+        if (InOrder && Marks.Count[3] == 0 && Marks.Count[1] > 0) {
+            if (Marks.Count[2] == 0) Fail(TLine, "IGES file ends before its directory entry section (no terminate record)");
+            Fail(TLine, "IGES file ends inside its directory entry section (no terminate record): the file has " +
+                            std::to_string(Marks.Count[2]) + " directory entry records and no parameter records");
+        }
+        if (!(InOrder && Marks.Count[1] > 0 && Marks.Count[2] > 0 && Marks.Count[2] % 2 == 0 && Marks.Count[3] > 0))
             throw EError(SourceName + ": Terminate section of IGES file not found");
-        if (GConsole)
-            GConsole->WriteLine(SourceName + (Scan.Cut ? ": the terminate record is cut short" : ": the file has no terminate record") +
-                                ": read as the records are marked");
+        // Said once the file has been read: a file cut inside its parameter section is refused.
+        ReadAsMarked = SourceName + (Scan.Cut ? ": the terminate record is cut short" : ": the file has no terminate record") +
+                            ": read as the records are marked";
         TS.StartCount = static_cast<int>(Marks.Count[0]);
         TS.GlobalCount = static_cast<int>(Marks.Count[1]);
         TS.DirectoryCount = static_cast<int>(Marks.Count[2]);
@@ -1060,9 +1071,12 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
             Fail(TLine, "IGES file ends inside its parameter section (no terminate record): the last parameter "
                         "record does not end its entity");
     }
+    // Cut inside a record after every entity's records: no more is known of what was lost.
+    if (Scan.CutRecord) throw EError(SourceName + ": Terminate section of IGES file not found");
     if (!InOrder && !PlaceParameterRecords(Numbers, P, PBase)) Fail(TLine + 1, CountsError(int(S), int(G), int(D), int(P)));
     // The file ends at its terminate record; records after it (a second model run on after the
     // first, stray text) are not part of it.
+    if (!ReadAsMarked.empty() && GConsole) GConsole->WriteLine(ReadAsMarked);
     if (Scan.After > 0 && GConsole)
         GConsole->WriteLine(SourceName + ": " + std::to_string(Scan.After) + " record(s) after the terminate record (line " +
                             std::to_string(TLine + 1) + ") are not read");

@@ -315,6 +315,9 @@ public:
         bool Found = false;
         // The last record is a terminate record cut short (begun, with fewer than 73 columns).
         bool Cut = false;
+        // There is no terminate record and the last record is cut short (fewer than 73 columns, so
+        // without its section letter): TLine and Marks leave it out.
+        bool CutRecord = false;
         // Records after the terminate record.
         std::size_t After = 0;
         // The first record is the flag record of the compressed form ('C' in column 73) or of the
@@ -327,6 +330,7 @@ public:
         std::size_t FTotal = 0;
         TSectionMarks FSeen, FBeforeLast;
         bool FLastCut = false;
+        bool FLastShort = false;
     };
 
 private:

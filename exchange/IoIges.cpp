@@ -261,11 +261,20 @@ public:
         UnitScale = S;
         const std::unordered_set<int> ParameterCurves = ParameterSpaceCurves();
         const std::unordered_set<int> DefiningCurves = SurfaceDefiningCurves(ParameterCurves);
-        const std::unordered_map<int, TMMatrix> Placements = MemberPlacements();
-        const std::unordered_set<int> Members = CompositeMembers(ParameterCurves, DefiningCurves);
-        const std::vector<std::size_t> Needed = RecordsNeededAfter();
+        Placements = MemberPlacements();
+        // Composites that model-space composites list: each comes in as part of them, not on its own
+        // as well, so that what it holds comes in once more than on its own, however deep it is
+        // nested (as a member of one composite does). Whether a composite listing it came in is
+        // known after that composite's turn: it is converted then, when none did.
+        const std::unordered_map<int, std::vector<int>> Listers = CompositeMembers(ParameterCurves, DefiningCurves);
+        const std::vector<std::size_t> Needed = RecordsNeededAfter(Listers);
         FMembers.clear();
         FRead.clear();
+        CameIn.assign(static_cast<std::size_t>(F.Count()), false);
+        // The nested composites by directory entry: 0 while waiting, 1 in a composite that came in,
+        // 2 converted on their own.
+        std::unordered_map<int, char> Nested;
+        std::vector<int> Waiting;
         for (int I = 0; I < F.Count(); ++I) {
             // What the entities converted so far alone read is given back: the file's text and the
             // document's entities are not held whole side by side.
@@ -279,42 +288,53 @@ public:
                 Skipped.Add("curve defining a surface");
                 continue;
             }
-            // The file lacks records of its parameters: the console has named it.
-            if (!E.Damage.empty()) {
-                Skipped.Add(ShownOrKindName(E.EntityType) + " whose parameter records are missing");
+            if (Listers.contains(E.DirectorySequence)) {
+                Nested.emplace(E.DirectorySequence, 0);
+                Waiting.push_back(E.DirectorySequence);
                 continue;
             }
-            try {
-                if ((E.EntityType == 143 || E.EntityType == 144 || E.EntityType == 510) && BaseSurfaceImported(E)) {
-                    Unbounded.Add(KindName(E.EntityType));
-                    continue;
+            Convert(E);
+        }
+        // A composite listing a nested one came in (1), did not (0), or is not settled yet (-1).
+        const auto Listed = [&](int DE) {
+            const auto Found = Nested.find(DE);
+            if (Found == Nested.end() || Found->second == 2) return CameInAt(DE) ? 1 : 0;
+            return Found->second == 1 ? 1 : -1;
+        };
+        // Outermost first: a writer puts the composites that list others after them.
+        for (bool Settled = true; Settled;) {
+            Settled = false;
+            for (auto At = Waiting.rbegin(); At != Waiting.rend(); ++At) {
+                char& State = Nested[*At];
+                if (State != 0) continue;
+                int Outcome = 0;
+                for (const int L : Listers.at(*At)) {
+                    const int Of = Listed(L);
+                    Outcome = Of == 1 ? 1 : std::min(Outcome, Of);
+                    if (Outcome == 1) break;
                 }
-                Reading = ShownKindName(E.EntityType);
-                const auto Placed = Placements.empty() ? Placements.end() : Placements.find(E.DirectorySequence);
-                Placement = Placed == Placements.end() ? nullptr : &Placed->second;
-                const std::size_t Before = Entities.size();
-                if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
-                if (Entities.size() > Before && Members.contains(E.DirectorySequence)) ++MembersTwice;
-                // Values kept for a member whose turn did not take them are dropped; a composite
-                // after this one reads the member's records again itself.
-                F.TakeKeptValues(E);
-            } catch (const EIGESDamagedRecords&) {
-                // A member or matrix it reads is one of those.
-                Skipped.Add(ShownOrKindName(E.EntityType) + " reading an entity whose parameter records are missing");
-                F.TakeKeptValues(E);
-            } catch (const EIGESCompositeMember& Err) {
-                // The one composite is left out and named; its members come in on their own.
-                Skipped.Add(std::string("composite curve (type 102)") +
-                            (Err.MemberType == 0 ? std::string(" in a loop of members")
-                                                 : " with a " + KindName(Err.MemberType) + " member"));
-                F.TakeKeptValues(E);
-            } catch (const EError& Err) {
-                // Messages of the entity classes that do not say where they arose (a composite curve
-                // with a member of a type it cannot join) are given the file and the entity's place.
-                const std::string Message = Err.what();
-                if (Message.find("directory entry") != std::string::npos && Message.find(F.SourceName) != std::string::npos) throw;
-                ThrowSameKind(Err, F.SourceName + ": directory entry " + std::to_string(E.DirectorySequence) + " (type " +
-                                       std::to_string(E.EntityType) + "): " + Message);
+                if (Outcome < 0) continue;
+                Settled = true;
+                State = Outcome == 1 ? 1 : 2;
+                if (State == 2) Convert(*F.EntityByDE(*At));
+            }
+        }
+        // Those left list one another in a loop, or are listed only by such: none came in.
+        for (const int DE : Waiting)
+            if (char& State = Nested[DE]; State == 0) {
+                State = 2;
+                Convert(*F.EntityByDE(DE));
+            }
+        for (const auto& [DE, State] : Nested) NestedIn += State == 1;
+        // The curves that came in on their own and whose composite is in the document, in its own
+        // polyline or in that of a composite listing it (which holds it whole).
+        std::vector<bool> Counted(CameIn.size(), false);
+        for (const auto& [Member, Composite] : MemberOf) {
+            const auto Found = Nested.find(Composite);
+            if (!CameInAt(Member) || !(CameInAt(Composite) || (Found != Nested.end() && Found->second == 1))) continue;
+            if (const std::size_t At = static_cast<std::size_t>((F.EntityByDE(Member)->DirectorySequence - 1) / 2); !Counted[At]) {
+                Counted[At] = true;
+                ++MembersTwice;
             }
         }
     }
@@ -331,10 +351,58 @@ public:
     int RationalSurfaces = 0;
     // Bounded and trimmed surfaces and B-rep faces whose surface comes in whole, without their bounds.
     TSkippedKinds Unbounded;
-    // Members of the composite curves that come in, which come in on their own too.
+    // Curves that came in on their own and as (part of) members of composite curves that came in.
     int MembersTwice = 0;
+    // Composite curves that came in as part of the composites listing them, not on their own.
+    int NestedIn = 0;
 
 private:
+    // Converts one entity of the file into the document's entities, or names it as left out.
+    void Convert(TIGESEntity& E) {
+        // The file lacks records of its parameters: the console has named it.
+        if (!E.Damage.empty()) {
+            Skipped.Add(ShownOrKindName(E.EntityType) + " whose parameter records are missing");
+            return;
+        }
+        try {
+            if ((E.EntityType == 143 || E.EntityType == 144 || E.EntityType == 510) && BaseSurfaceImported(E)) {
+                Unbounded.Add(KindName(E.EntityType));
+                return;
+            }
+            Reading = ShownKindName(E.EntityType);
+            const auto Placed = Placements.empty() ? Placements.end() : Placements.find(E.DirectorySequence);
+            Placement = Placed == Placements.end() ? nullptr : &Placed->second;
+            const std::size_t Before = Entities.size();
+            if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
+            if (Entities.size() > Before) CameIn[static_cast<std::size_t>((E.DirectorySequence - 1) / 2)] = true;
+            // Values kept for a member whose turn did not take them are dropped; a composite
+            // after this one reads the member's records again itself.
+            F.TakeKeptValues(E);
+        } catch (const EIGESDamagedRecords&) {
+            // A member or matrix it reads is one of those.
+            Skipped.Add(ShownOrKindName(E.EntityType) + " reading an entity whose parameter records are missing");
+            F.TakeKeptValues(E);
+        } catch (const EIGESCompositeMember& Err) {
+            // The one composite is left out and named; its members come in on their own.
+            Skipped.Add(std::string("composite curve (type 102)") +
+                        (Err.MemberType == 0 ? std::string(" in a loop of members")
+                                             : " with a " + KindName(Err.MemberType) + " member"));
+            F.TakeKeptValues(E);
+        } catch (const EError& Err) {
+            // Messages of the entity classes that do not say where they arose (a composite curve
+            // with a member of a type it cannot join) are given the file and the entity's place.
+            const std::string Message = Err.what();
+            if (Message.find("directory entry") != std::string::npos && Message.find(F.SourceName) != std::string::npos) throw;
+            ThrowSameKind(Err, F.SourceName + ": directory entry " + std::to_string(E.DirectorySequence) + " (type " +
+                                   std::to_string(E.EntityType) + "): " + Message);
+        }
+    }
+
+    bool CameInAt(int DE) const {
+        const TIGESEntity* E = F.EntityByDE(DE);
+        return E && CameIn[static_cast<std::size_t>((E->DirectorySequence - 1) / 2)];
+    }
+
     // Curves in a surface's parameter space (u, v), not in model space: those a curve on a surface
     // (142), a boundary (141) or a loop (508) names as parameter-space curves, those whose use flag
     // says so, and the members of composite curves among them, whatever their own flags. An entity a
@@ -474,31 +542,36 @@ private:
         return Placed;
     }
 
-    // The members of the composite curves that come in as curves of the model. The file keeps the
-    // values of a B-spline member after its composite: the composite reads its parameters first and
-    // the member's own turn takes what it read.
-    std::unordered_set<int> CompositeMembers(const std::unordered_set<int>& Parameter,
-                                             const std::unordered_set<int>& Defining) const {
-        std::unordered_set<int> Found;
+    // The composites that composites of the model list, each with those listing it; the other
+    // members go to MemberOf, each with the composite listing it. The file keeps the values of a
+    // B-spline member after its composite: the composite reads its parameters first and the
+    // member's own turn takes what it read.
+    std::unordered_map<int, std::vector<int>> CompositeMembers(const std::unordered_set<int>& Parameter,
+                                                               const std::unordered_set<int>& Defining) {
+        std::unordered_map<int, std::vector<int>> Listers;
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             if (E.EntityType != 102 || Parameter.contains(E.DirectorySequence) || Defining.contains(E.DirectorySequence))
                 continue;
             for (const int DE : MembersOf(E)) {
-                Found.insert(DE);
                 TIGESEntity* Member = F.EntityByDE(DE);
-                if (Member && Member->EntityType == 126 && DE > E.DirectorySequence && !Parameter.contains(DE) &&
-                    !Defining.contains(DE))
-                    F.KeepValuesFor(DE);
+                if (!Member || Parameter.contains(DE) || Defining.contains(DE)) continue;
+                if (Member->EntityType == 102) {
+                    std::vector<int>& L = Listers[DE];
+                    if (L.empty() || L.back() != E.DirectorySequence) L.push_back(E.DirectorySequence);
+                } else {
+                    MemberOf.emplace_back(DE, E.DirectorySequence);
+                }
+                if (Member->EntityType == 126 && DE > E.DirectorySequence) F.KeepValuesFor(DE);
             }
         }
-        return Found;
+        return Listers;
     }
 
     // For each step of the loop over the entities, the first parameter record a later step may read:
     // a step reads the entity's own records and its matrix's, and a composite's step its members'
     // and their matrices'.
-    std::vector<std::size_t> RecordsNeededAfter() const {
+    std::vector<std::size_t> RecordsNeededAfter(const std::unordered_map<int, std::vector<int>>& Nested) const {
         const int N = F.Count();
         std::vector<int> LastRead(static_cast<std::size_t>(N));
         for (int I = 0; I < N; ++I) LastRead[static_cast<std::size_t>(I)] = I;
@@ -525,6 +598,15 @@ private:
                     ReadAt(DE, I);
                     if (const TIGESEntity* Member = F.EntityByDE(DE)) ReadAt(Member->TransformationMatrix, I);
                 }
+        }
+        // A nested composite may be converted after the last step, when none listing it came in.
+        if (!Nested.empty()) {
+            std::vector<int> From;
+            for (const auto& [DE, Unused] : Nested) From.push_back(DE);
+            for (const int DE : CompositeClosure(From)) {
+                ReadAt(DE, N - 1);
+                if (const TIGESEntity* Member = F.EntityByDE(DE)) ReadAt(Member->TransformationMatrix, N - 1);
+            }
         }
         // The first record of the entities last read at each step.
         std::vector<std::size_t> FirstAt(static_cast<std::size_t>(N), SIZE_MAX);
@@ -947,6 +1029,11 @@ private:
     const char* Reading = nullptr;
     // The matrix of the composite whose member is being read, applied after the member's own.
     const TMMatrix* Placement = nullptr;
+    std::unordered_map<int, TMMatrix> Placements;
+    // By item: the entity gave the document at least one entity.
+    std::vector<bool> CameIn;
+    // The members of model-space composites but composites, each with a composite listing it.
+    std::vector<std::pair<int, int>> MemberOf;
     TMMatrix Scale = IdentityMatrix;
     bool Scaled = false;
     double UnitScale = 1.0;
@@ -987,6 +1074,9 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         if (Reader.MembersTwice > 0 && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.MembersTwice) +
                                 " curve(s) come in twice: on their own and as members of composite curves");
+        if (Reader.NestedIn > 0 && GConsole)
+            GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.NestedIn) +
+                                " composite curve(s) listed by others come in as part of those, not on their own");
         if (!Reader.Unbounded.Empty() && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": bounds not applied: " + Reader.Unbounded.Text() +
                                 "; their base surfaces come in whole");

@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -676,6 +677,66 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
     }
 }
 
+// A free composite curve of lines and half circles end to end along x, with composites nested in it
+// Depth deep; its members flagged dependent as writers flag them. Written record by record.
+std::string NestedCompositesFile(int Depth, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    std::vector<std::string> Parameters, Types, Status;
+    double X = 0;
+    const auto Add = [&](int Type, const std::string& P, bool Root) {
+        Types.push_back(std::to_string(Type));
+        Parameters.push_back(std::to_string(Type) + "," + P + ";");
+        Status.push_back(Root ? "00000000" : "00010000");
+        return static_cast<int>(2 * Types.size() - 1);
+    };
+    const auto Number = [](double V) { return std::to_string(V); };
+    const auto Composite = [&](auto& Self, int Level) -> int {
+        std::vector<int> Members;
+        for (int K = 0, N = 2 + static_cast<int>(Random() % 3); K < N; ++K) {
+            if (Level < Depth && (K == 1 || Random() % 3 == 0)) {
+                Members.push_back(Self(Self, Level + 1));
+            } else if (Random() % 2 == 0) {
+                Members.push_back(Add(110, Number(X) + ",0.0,0.0," + Number(X + 10) + ",0.0,0.0", false));
+                X += 10;
+            } else {
+                // From (X, 0) round under its centre to (X + 10, 0).
+                Members.push_back(Add(100, "0.0," + Number(X + 5) + ",0.0," + Number(X) + ",0.0," + Number(X + 10) + ",0.0", false));
+                X += 10;
+            }
+        }
+        std::string P = std::to_string(Members.size());
+        for (const int M : Members) P += "," + std::to_string(M);
+        return Add(102, P, Level == 1);
+    };
+    Composite(Composite, 1);
+    const auto Record = [](std::string Text, char Section, std::size_t N) {
+        Text.resize(72, ' ');
+        std::string Number = std::to_string(N);
+        return Text + Section + std::string(7 - Number.size(), ' ') + Number + "\n";
+    };
+    const auto Field = [](const std::string& V) { return std::string(8 - V.size(), ' ') + V; };
+    std::string Text = Record("nested composite curves", 'S', 1);
+    const char* Global[] = {"1H,,1H;,4Htest,8Htest.igs,4Htest,3H1.0,32,38,6,308,15,4Htest,1.0,2,",
+                            "2HMM,1,1.0,15H20261217.120000,1.0D-6,10000.0,4Htest,4Htest,11,0,",
+                            "15H20261217.120000;"};
+    for (std::size_t I = 0; I < 3; ++I) Text += Record(Global[I], 'G', I + 1);
+    for (std::size_t I = 0; I < Types.size(); ++I) {
+        const std::string T = Field(Types[I]);
+        Text += Record(T + Field(std::to_string(I + 1)) + Field("0") + Field("0") + Field("0") + Field("0") + Field("0") + Field("0") +
+                           Status[I], 'D', 2 * I + 1);
+        Text += Record(T + Field("0") + Field("0") + Field("1") + Field("0") + std::string(24, ' ') + Field("0"), 'D', 2 * I + 2);
+    }
+    for (std::size_t I = 0; I < Parameters.size(); ++I) {
+        std::string P = Parameters[I];
+        P.resize(64, ' ');
+        Text += Record(P + Field(std::to_string(2 * I + 1)), 'P', I + 1);
+    }
+    Text += Record("S      1G      3D" + Field(std::to_string(2 * Types.size())).substr(1) + "P" +
+                       Field(std::to_string(Types.size())).substr(1),
+                   'T', 1);
+    return WriteTemp("nested-composites-" + std::to_string(Depth) + "-" + std::to_string(Seed) + ".igs", Text);
+}
+
 TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExportsComeBack) {
     if (!HavePeer()) GTEST_SKIP() << "OpenCASCADE is not installed";
     TUnitsAnswer Answer(iuMillimetres);
@@ -685,6 +746,11 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
     int Written = 0;
     RunCommand(std::string("'") + SARNOVA_IGES_PEER + "' write wires '" + Files.back() + "'", Written);
     ASSERT_EQ(Written, 0);
+    // Composites nested in composites (the peer writes none): a review's free one holding a composite
+    // of two lines, and generated ones two and three deep. Each member comes in on its own once.
+    Files.push_back(std::string(SARNOVA_SOURCE_DIR) + "/tests/exchange/files/iges-free-composite-in-composite.igs");
+    for (const unsigned Seed : std::getenv("SARNOVA_LONG") ? std::vector<unsigned>{1, 2, 3, 4, 5, 6} : std::vector<unsigned>{1})
+        for (const int Depth : {2, 3}) Files.push_back(NestedCompositesFile(Depth, Seed));
     for (const std::string& File : Files) {
         TGeometryInterface D;
         std::string Console;

@@ -28,6 +28,7 @@
 #include "entities/GPlane.h"
 #include "entities/GPointList.h"
 #include "entities/PointList.h"
+#include "exchange/ExchangeText.h"
 #include "exchange/IoAnsys.h"
 #include "exchange/IoCSV.h"
 #include "exchange/IoDxf.h"
@@ -333,6 +334,15 @@ std::string IgesFileOf(const std::vector<TIgesEntry>& Entries, const std::string
 }
 
 int DE(int Index) { return 2 * Index + 1; }
+
+// The number the console puts before Words ("...: 3 curve(s) come in twice"); 0 when not said.
+int CountSaid(const std::string& Console, const std::string& Words) {
+    const std::size_t At = Console.find(Words);
+    if (At == std::string::npos) return 0;
+    std::size_t From = At;
+    while (From > 0 && std::isdigit(static_cast<unsigned char>(Console[From - 1]))) --From;
+    return From == At ? -1 : std::stoi(Console.substr(From, At - From));
+}
 
 }  // namespace
 
@@ -921,8 +931,11 @@ TEST_F(TForeignFiles, MembersOfACompositePlacedByAMatrixComeInWhereTheCompositeP
 
 TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
     // Composites nested up to three deep, each with or without a matrix, their lines with or without
-    // one, in a shuffled directory order. Every line comes in on its own as well as in its composite:
-    // it stands where its own matrix, then each composite's from the inside out, put it.
+    // one, in a shuffled directory order, some with a member they cannot join (a conic). Every line
+    // comes in on its own as well as in its composite: it stands where its own matrix, then each
+    // composite's from the inside out, put it. A composite comes in on its own when it can be joined
+    // and no composite listing it was; the console counts the lines in a composite that came in and
+    // the composites that came in as part of another.
     const int Rounds = std::getenv("SARNOVA_LONG") ? 300 : 25;
     for (int Round = 0; Round < Rounds; ++Round) {
         std::mt19937 Rng(7100 + Round);
@@ -986,6 +999,10 @@ TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
                 }
                 Nodes[static_cast<std::size_t>(Me)].Members.push_back(Member);
             }
+            if (Rng() % 6 == 0) {
+                Nodes[static_cast<std::size_t>(Me)].Members.push_back(static_cast<int>(Nodes.size()));
+                Add(104, Me);
+            }
             return Me;
         };
         for (int K = 1 + static_cast<int>(Rng() % 3); K > 0; --K) Composite(Composite, -1, 1);
@@ -1007,9 +1024,36 @@ TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
                 E.Parameters.push_back(double(N.Members.size()));
                 for (const int M : N.Members) E.Parameters.push_back(DE(Place[static_cast<std::size_t>(M)]));
             }
+            if (N.Type == 104) E.Parameters.insert(E.Parameters.end(), {1, 0, 1, 0, 0, -1, 0, 1, 0, 0, 1});
         }
         TGeometryInterface D;
         const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(Entries, "nested-placed.igs"), D); });
+        // A composite fails with a conic among its members or a composite member that fails.
+        std::vector<bool> Fails(Nodes.size(), false);
+        for (std::size_t I = Nodes.size(); I-- > 0;)
+            if (Nodes[I].Type == 104 || (Nodes[I].Type == 102 && Fails[I]))
+                for (int P = Nodes[I].Parent; P >= 0 && !Fails[static_cast<std::size_t>(P)]; P = Nodes[static_cast<std::size_t>(P)].Parent)
+                    Fails[static_cast<std::size_t>(P)] = true;
+        int Count = 0, Twice = 0, Nested = 0;
+        for (std::size_t I = 0; I < Nodes.size(); ++I) {
+            const int P = Nodes[I].Parent;
+            if (Nodes[I].Type == 110) {
+                ++Count;
+                Twice += !Fails[static_cast<std::size_t>(P)];
+            }
+            if (Nodes[I].Type == 102 && !Fails[I]) {
+                const bool InParent = P >= 0 && !Fails[static_cast<std::size_t>(P)];
+                Count += !InParent;
+                Nested += InParent;
+            }
+        }
+        EXPECT_EQ(D.Count(), Count) << "round " << Round << "\n" << Said;
+        EXPECT_EQ(CountSaid(Said, " curve(s) come in twice"), Twice) << "round " << Round << "\n" << Said;
+        EXPECT_EQ(CountSaid(Said, " composite curve(s) listed by others come in as part of those"), Nested) << "round " << Round << "\n" << Said;
+        EXPECT_EQ(CountSaid(Said, " composite curves (type 102) with a conic arc (type 104) member") +
+                      CountSaid(Said, " composite curve (type 102) with a conic arc (type 104) member"),
+                  static_cast<int>(std::count(Fails.begin(), Fails.end(), true)))
+            << "round " << Round << "\n" << Said;
         std::vector<std::array<std::array<double, 3>, 2>> Lines;
         for (int I = 0; I < D.Count(); ++I)
             if (auto* P = dynamic_cast<TGeoPline*>(&D.Items(I)); P && P->Polyline().Count() == 2) {
@@ -1183,9 +1227,10 @@ TEST_F(TForeignFiles, EntitiesReadFarFromWhereTheyStandComeInWhole) {
 }
 
 TEST_F(TForeignFiles, ACompositeCurveWithAMemberOfAnotherKindLeavesOnlyItselfOut) {
-    // A composite member is joined like any curve; a point member adds nothing and is named; a
-    // composite with a member it cannot join (a conic) or that holds itself is left out by name: the
-    // rest of the file comes in either way.
+    // A composite member is joined like any curve, and comes in as part of the composite alone; a
+    // point member adds nothing and is named; a composite with a member it cannot join (a conic) or
+    // that holds itself is left out by name: the rest of the file comes in either way. The console
+    // counts the curves that came in both on their own and in a composite that came in.
     const std::vector<TMVector> Bend = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
     const std::vector<TIgesEntry> Cycle = {{102, 0, {102, 1, 3}}, {102, 0, {102, 1, 1}}, {110, 0, {110, 0, 0, 0, 0, 0, 7}}};
     struct TCase {
@@ -1194,13 +1239,18 @@ TEST_F(TForeignFiles, ACompositeCurveWithAMemberOfAnotherKindLeavesOnlyItselfOut
         int Composite;                   // the index of the composite among them; -1: none
         std::vector<TMVector> Points;    // its points
         const char* Said;                // the console's "not imported" line; nullptr: none
+        int Twice;                       // curves said to come in twice
+        int Nested;                      // composites said to come in as part of others
     } Cases[] = {
-        {FileOf("iges-nested-composite.igs"), 5, 3, Bend, nullptr},
+        {FileOf("iges-nested-composite.igs"), 4, 2, Bend, nullptr, 2, 1},
+        {FileOf("iges-free-composite-in-composite.igs"), 4, 3, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, nullptr, 3, 1},
         {FileOf("iges-composite-with-point.igs"), 3, 1, {{0, 0, 0}, {10, 0, 0}},
-         "not imported: 1 point (type 116), 1 point (type 116) as a member of a composite curve\n"},
+         "not imported: 1 point (type 116), 1 point (type 116) as a member of a composite curve\n", 1, 0},
         {FileOf("iges-composite-with-conic.igs"), 2, -1, {},
-         "not imported: 1 conic arc (type 104), 1 composite curve (type 102) with a conic arc (type 104) member\n"},
-        {IgesFileOf(Cycle, "cycle.igs"), 1, -1, {}, "not imported: 2 composite curves (type 102) in a loop of members\n"},
+         "not imported: 1 conic arc (type 104), 1 composite curve (type 102) with a conic arc (type 104) member\n", 0, 0},
+        {IgesFileOf(Cycle, "cycle.igs"), 1, -1, {}, "not imported: 2 composite curves (type 102) in a loop of members\n", 0, 0},
+        // The line's only composites sit in loops: it comes in once.
+        {FileOf("iges-composites-in-loops.igs"), 1, -1, {}, "not imported: 3 composite curves (type 102) in a loop of members\n", 0, 0},
     };
     for (const TCase& C : Cases) {
         TGeometryInterface Doc;
@@ -1213,6 +1263,8 @@ TEST_F(TForeignFiles, ACompositeCurveWithAMemberOfAnotherKindLeavesOnlyItselfOut
         } else {
             EXPECT_FALSE(Holds(Said, "not imported")) << Said;
         }
+        EXPECT_EQ(CountSaid(Said, " curve(s) come in twice"), C.Twice) << Said;
+        EXPECT_EQ(CountSaid(Said, " composite curve(s) listed by others come in as part of those"), C.Nested) << Said;
         if (C.Composite < 0) continue;
         // The files are in millimetres, the document in metres.
         auto* Joined = dynamic_cast<TGeoPline*>(&Doc.Items(C.Composite));
@@ -1251,6 +1303,19 @@ TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
         TGeometryInterface Blank;
         ImportIGES(WriteTemp("pro19800-blank.igs", Spaced), Blank);
         EXPECT_EQ(DocumentText(Blank), DocumentText(WithEnds)) << Ends;
+    }
+    // Cut inside its last parameter record, with line ends or without: refused alike, saying where
+    // the file ends, and the document keeps what it held.
+    const std::string Before = DocumentText(Doc);
+    const std::string Cut = Run.substr(0, 46 * 80 + 30);
+    for (const char* End : {"", "\n", "\r\n", "\r"}) {
+        std::string Text;
+        for (std::size_t At = 0; At < Cut.size(); At += 80) Text += Cut.substr(At, 80) + (At + 80 < Cut.size() ? End : "");
+        const std::string Path = WriteTemp("pro19800-cut.igs", Text);
+        const std::string Error = ErrorOf([&] { ImportIGES(Path, Doc); });
+        EXPECT_TRUE(Holds(Error, Path + "(46): IGES file ends inside its parameter section (no terminate record): directory entry "))
+            << PrintableText(End) << ": " << Error;
+        EXPECT_EQ(DocumentText(Doc), Before) << PrintableText(End);
     }
 }
 

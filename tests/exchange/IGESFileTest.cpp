@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ExchangeFixtures.h"
+#include "exchange/ExchangeText.h"
 #include "exchange/IGESEntities.h"
 #include "exchange/IGESFile.h"
 #include "foundation/NumberText.h"
@@ -556,7 +557,8 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
         for (Lines.pop_back(); !Lines.empty() && Lines.back()[72] == 'P'; Lines.pop_back())
             EXPECT_NE(Fails(Lines).find("IGES file ends inside its parameter section (no terminate record)"), std::string::npos)
                 << Fails(Lines);
-        EXPECT_EQ(Fails(Lines), "bad.igs: Terminate section of IGES file not found");
+        EXPECT_EQ(Fails(Lines), "bad.igs(7): IGES file ends inside its directory entry section (no terminate record): the file "
+                                "has 4 directory entry records and no parameter records");
         // The last entity's parameters not ended.
         Lines = Good;
         Lines.pop_back();
@@ -765,4 +767,92 @@ TEST(IGESFile, UnitsAndVersions) {
     EXPECT_EQ(IGESVersionName(12), "Unknown IGES version flag (12)");
     EXPECT_DOUBLE_EQ(IGESReal("2.5D2"), 250.0);
     EXPECT_DOUBLE_EQ(IGESReal("abc"), 0.0);
+}
+
+// A file cut short anywhere, at a record's end or inside one, gives the same outcome whatever its
+// line ends (LF, CR LF, CR, none: 80-column records one after another) and read as lines: refused
+// with a message that says where the file ends (by the records that are whole) and nothing else on
+// the console, or read when only the terminate record is lost. The expected message is worked out
+// from the directory's own columns.
+TEST(IGESFile, ACutFileSaysWhereItEndsWhateverItsLineEnds) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    for (const unsigned Seed : Long ? std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8} : std::vector<unsigned>{1}) {
+        std::mt19937 Random(Seed);
+        TIGESFile File;
+        File.StartLines = {"Cut"};
+        const int Entities = 3 + static_cast<int>(Random() % 4);
+        for (int K = 0; K < Entities; ++K) {
+            if (Random() % 2 == 0) {
+                auto& L = *File.Add(std::make_unique<TIGESEntity110>());
+                for (double V : {110.0, 1.0 * K, 0.5, 0.25, K + 1.0, 2.0, 3.0}) L.AddRealParameter(V);
+                L.EndParameters();
+            } else {
+                auto& C = static_cast<TIGESEntity106&>(*File.Add(std::make_unique<TIGESEntity106>()));
+                TPolyline P;
+                for (int I = 0, N = 1 + static_cast<int>(Random() % 12); I < N; ++I) P.AddPoint(I + 0.125, K * 1.5, I * 0.3);
+                C.SetPolyline(P);
+            }
+        }
+        const std::vector<std::string> Records = File.SaveToLines("cut.igs");
+        std::size_t Count[4] = {};
+        for (const std::string& R : Records)
+            if (const std::size_t Section = std::string("SGDP").find(R[72]); Section != std::string::npos) ++Count[Section];
+        const std::size_t S = Count[0], G = Count[1], D = Count[2];
+        // Each entry's last parameter record, from columns 9-16 of its first record and 25-32 of its
+        // second.
+        std::vector<int> Ends;
+        for (std::size_t I = S + G; I < S + G + D; I += 2)
+            Ends.push_back(std::stoi(Records[I].substr(8, 8)) + std::stoi(Records[I + 1].substr(24, 8)) - 1);
+        const auto Expected = [&](std::size_t Whole) -> std::string {
+            const std::string At = "cut.igs(" + std::to_string(Whole) + "): IGES file ends ";
+            if (Whole <= S) return "cut.igs: Terminate section of IGES file not found";
+            if (Whole <= S + G) return At + "before its directory entry section (no terminate record)";
+            if (Whole <= S + G + D)
+                return At + "inside its directory entry section (no terminate record): the file has " +
+                       std::to_string(Whole - S - G) + " directory entry records and no parameter records";
+            const int Has = static_cast<int>(Whole - S - G - D);
+            for (std::size_t E = 0; E < Ends.size(); ++E)
+                if (Ends[E] > Has)
+                    return At + "inside its parameter section (no terminate record): directory entry " + std::to_string(2 * E + 1) +
+                           " needs parameter records to " + std::to_string(Ends[E]) + ", the file has " + std::to_string(Has);
+            return "";
+        };
+        const std::size_t Bytes = 80 * Records.size();
+        std::vector<std::size_t> Cuts;
+        for (std::size_t At = 0; At < Bytes; ++At)
+            if (Long || At % 80 == 0 || At % 80 == 1 || At % 80 == 40 || At % 80 == 72 || At % 80 == 73 || At % 80 == 79) Cuts.push_back(At);
+        for (const std::size_t Cut : Cuts) {
+            std::vector<std::string> Lines(Records.begin(), Records.begin() + static_cast<std::ptrdiff_t>(Cut / 80));
+            if (Cut % 80 > 0) Lines.push_back(Records[Cut / 80].substr(0, Cut % 80));
+            TIGESFile FromLines;
+            FromLines.SourceName = "cut.igs";
+            std::string Message;
+            const std::vector<std::string> Said = ConsoleLinesOf([&] { Message = ErrorOf([&] { FromLines.LoadFromLines(Lines); }); });
+            // A refused file says nothing else.
+            if (!Message.empty()) EXPECT_TRUE(Said.empty()) << Said[0];
+            const std::string Where = "seed " + std::to_string(Seed) + ", cut at " + std::to_string(Cut);
+            // Inside the columns of a record's section and number the record's text is whole; inside
+            // the terminate record the file reads.
+            if (Cut % 80 < 73 && Cut / 80 + 1 < Records.size()) {
+                EXPECT_EQ(Message, Expected(Cut / 80)) << Where;
+                if (Message.empty()) EXPECT_EQ(FromLines.Count(), Entities) << Where;
+            }
+            if (Cut / 80 + 1 == Records.size()) EXPECT_EQ(Message, "") << Where;
+            for (const char* End : {"\n", "\r\n", "\r", ""}) {
+                std::string Text;
+                for (std::size_t I = 0; I < Lines.size(); ++I) (Text += Lines[I]) += I + 1 < Lines.size() || Cut % 80 == 0 ? End : "";
+                const std::string Path = WriteTemp("cut.igs", Text);
+                TIGESFile FromFile;
+                std::string FileMessage;
+                std::vector<std::string> FileSaid =
+                    ConsoleLinesOf([&] { FileMessage = ErrorOf([&] { FromFile.LoadFromFile(Path); }); });
+                if (FileMessage.starts_with(Path)) FileMessage.replace(0, Path.size(), "cut.igs");
+                for (std::string& L : FileSaid)
+                    if (L.starts_with(Path)) L.replace(0, Path.size(), "cut.igs");
+                EXPECT_EQ(FileMessage, Message) << Where << " line end \"" << PrintableText(End, 10) << "\"";
+                EXPECT_EQ(FileSaid, Said) << Where << " line end \"" << PrintableText(End, 10) << "\"";
+                if (FileMessage.empty() && Message.empty()) EXPECT_EQ(FromFile.Count(), FromLines.Count()) << Where;
+            }
+        }
+    }
 }

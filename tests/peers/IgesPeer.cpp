@@ -6,7 +6,8 @@
 //                                  "freebox"), of every edge once but those of unbounded surfaces
 //                                  ("edgelength"), and the count and
 //                                  length of the members of the model's composite curves, each read
-//                                  alone ("composites", "members", "memberlength"; "compositelengths":
+//                                  alone, those of a composite member in its place ("composites",
+//                                  "members", "memberlength"; "compositelengths":
 //                                  each composite's directory entry and its members' length); the B-spline
 //                                  curves (type 126) outside faces, free, in groups or members of
 //                                  composites: their count, that of the rational ones and the pieces
@@ -249,13 +250,33 @@ int Read(const char* File) {
     double MemberLength = 0;
     // Each composite's directory entry and the length of its members.
     std::string Each;
+    // The members of a composite, those of a composite among them in its place, at any depth (each
+    // composite once on the way down).
+    const auto Leaves = [&](int N) {
+        std::vector<int> Found;
+        std::set<int> Open{N};
+        std::vector<std::pair<Handle(IGESGeom_CompositeCurve), int>> Stack{
+            {Handle(IGESGeom_CompositeCurve)::DownCast(Model->Value(N)), 1}};
+        while (!Stack.empty()) {
+            auto& [C, J] = Stack.back();
+            if (J > C->NbCurves()) {
+                Open.erase(Model->Number(C));
+                Stack.pop_back();
+                continue;
+            }
+            const Handle(IGESData_IGESEntity) M = C->Curve(J++);
+            const auto Inner = Handle(IGESGeom_CompositeCurve)::DownCast(M);
+            if (Inner.IsNull()) Found.push_back(Model->Number(M));
+            else if (Open.insert(Model->Number(Inner)).second) Stack.emplace_back(Inner, 1);
+        }
+        return Found;
+    };
     for (const int N : Composites) {
-        const Handle(IGESGeom_CompositeCurve) C = Handle(IGESGeom_CompositeCurve)::DownCast(Model->Value(N));
         double Own = 0;
-        for (int J = 1; J <= C->NbCurves(); ++J) {
+        for (const int M : Leaves(N)) {
             ++Members;
             const int Before = Alone.NbShapes();
-            if (!Alone.TransferEntity(AloneModel->Entity(Model->Number(C->Curve(J)))) || Alone.NbShapes() == Before) continue;
+            if (!Alone.TransferEntity(AloneModel->Entity(M)) || Alone.NbShapes() == Before) continue;
             for (TopExp_Explorer E(Alone.Shape(Alone.NbShapes()), TopAbs_EDGE); E.More(); E.Next())
                 Own += Length(BRepAdaptor_Curve(TopoDS::Edge(E.Current())));
         }
@@ -270,11 +291,9 @@ int Read(const char* File) {
     std::set<int> Splines;
     for (const int N : Seen)
         if (!Handle(IGESGeom_BSplineCurve)::DownCast(Model->Value(N)).IsNull()) Splines.insert(N);
-    for (const int N : Composites) {
-        const Handle(IGESGeom_CompositeCurve) C = Handle(IGESGeom_CompositeCurve)::DownCast(Model->Value(N));
-        for (int J = 1; J <= C->NbCurves(); ++J)
-            if (!Handle(IGESGeom_BSplineCurve)::DownCast(C->Curve(J)).IsNull()) Splines.insert(Model->Number(C->Curve(J)));
-    }
+    for (const int N : Composites)
+        for (const int M : Leaves(N))
+            if (!Handle(IGESGeom_BSplineCurve)::DownCast(Model->Value(M)).IsNull()) Splines.insert(M);
     int Rationals = 0, RationalPieces = 0;
     for (const int N : Splines) {
         const Handle(IGESGeom_BSplineCurve) C = Handle(IGESGeom_BSplineCurve)::DownCast(Model->Value(N));
