@@ -1073,9 +1073,7 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
         for (const bool Before : {false, true}) {
             const std::vector<std::size_t>& Own = DrawnAt[Before ? A : F];
             const std::size_t Body = Before ? A : F;
-            // (Each drawn at a station between its ends as well, and a hair apart at stations of
-            // their own, they are two keels meeting.)
-            if (Own.size() < 3 || (DrawnAt[Before ? F : A].size() != 2 && !HairAtLarger)) continue;
+            if (Own.size() < 3) continue;
             const std::size_t N = Own.size();
             const std::array<std::size_t, 3> Three = Before ? std::array<std::size_t, 3>{Own[N - 3], Own[N - 2], Own[N - 1]}
                                                             : std::array<std::size_t, 3>{Own[0], Own[1], Own[2]};
@@ -1088,6 +1086,13 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             if (!SameLoop(L.Outlines[static_cast<std::size_t>(Before ? P0 : P1)], L.Outlines[static_cast<std::size_t>(Before ? P1 : P2)], L.Tolerance))
                 continue;
             const bool Reshaped = !SameLoop(L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)], L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)], L.Tolerance);
+            // (Each drawn at a station between its ends as well, and a hair apart at stations of
+            // their own, they are two keels meeting; but where the body takes another shape at once
+            // beyond the hair's station, that station is of the other body's shape, its end drawn
+            // closely, however that body is drawn: keels at 3, 5.75, 6.625 and 7, at 9.5, 13.125 and
+            // 13.25, and a deeper one at 15.875 and 18.125, read as one from 13.25 on, V +51 % with
+            // the deeper keel alone in the water.)
+            if (DrawnAt[Before ? F : A].size() != 2 && !HairAtLarger && !Reshaped) continue;
             // The step beside the hair.
             const std::size_t S0 = Before ? Three[1] : Three[0], S1 = Before ? Three[2] : Three[1];
             // (Drawn at a station of a larger body alongside at the step's far end, the body follows

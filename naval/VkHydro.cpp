@@ -2200,7 +2200,7 @@ bool TSectionsSummary::RakedEndOverTopUnderWater(bool OneBody) const {
     return false;
 }
 
-std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume) const {
+std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume, double Wetted) const {
     std::vector<std::string> Notes;
     // The strip from the last wet section to where the flat bottom of a raked end meets the water is
     // matched by length, not along the rake: it can miss the wetted area by a few per cent.
@@ -2229,7 +2229,10 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
     // not, the rake reaching the keel somewhere between them; or cut flat across its top under the
     // water, the rake reaching the deck between them. The sectional area turns a corner there that
     // neither section shows, and may rise from the end section's to the next one's at once: where
-    // that could move the volume by a thousandth, it is named.
+    // that could move the volume by a thousandth, it is named. So may the wetted area: the end face
+    // is taken as the end section's area, which leaves out the part of the cut the next section
+    // shows beyond it (an end raked by a hair, its last section just inside the keel's end: the
+    // wetted area 0.35 % short).
     const bool OneBody =
         std::all_of(FItems.begin(), FItems.end(), [](const TSectionProperties& S) { return S.WettedOutlines.size() <= 1; });
     for (const int Step : {1, -1}) {
@@ -2239,9 +2242,17 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
         const TSectionProperties& End = FItems[static_cast<std::size_t>(E)];
         const TSectionProperties& In = FItems[static_cast<std::size_t>(Next)];
         const double Run = std::fabs(In.Station - End.Station);
-        if (End.WaterlineEnd || !(End.Area > 0) || !(In.Area > End.Area) || !(Run > FTolerance) ||
-            !((In.Area - End.Area) * Run / 2 > 1e-3 * std::fabs(Volume)))
+        // (The volume by up to the step over half the run, and as much again where the polynomial
+        // through the step overshoots it: 0.11 % where the step over half the run is 0.1 %.)
+        const bool MovesVolume = (In.Area - End.Area) * Run > 1e-3 * std::fabs(Volume);
+        const bool MovesWetted = In.Area - End.Area > 1e-3 * std::fabs(Wetted);
+        if (End.WaterlineEnd || !(End.Area > 0) || !(In.Area > End.Area) || !(Run > FTolerance) || !(MovesVolume || MovesWetted))
             continue;
+        auto Say = [&](const char* Why) {
+            if (MovesVolume) Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: " + Why);
+            const std::string W = std::string("Wetted area not to 0.1 %: ") + Why;
+            if (MovesWetted && std::find(Notes.begin(), Notes.end(), W) == Notes.end()) Notes.push_back(W);
+        };
         // The cut section is the next one cut across, to within a quarter of its area, its cut steep
         // (rising or falling half the run or more): a body that narrows to its end (a pod tapering
         // out of the hull) or stands out of it inside the next outline is no cut.
@@ -2252,7 +2263,7 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
         };
         if (End.KeelBreadth > 0 && !(In.KeelBreadth > 0) && End.Extents.Min.Z - In.Extents.Min.Z >= 0.5 * Run &&
             CutOf(End.Extents.Min.Z, In.Extents.Max.Z + 1)) {
-            Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a raked end cuts the bottom between stations");
+            Say("a raked end cuts the bottom between stations");
             break;
         }
         // (A pod standing out of the end under the hull is no cut: one body only.)
@@ -2260,7 +2271,7 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
         const bool Steep = In.Extents.Max.Z - End.Extents.Max.Z >= 0.5 * Run || (In.WaterlineBreadth > 0 && End.Extents.Max.Z < In.Extents.Max.Z);
         if (OneBody && Steep && TopCutFlatUnderWater(End, FTolerance) &&
             CutOf(In.Extents.Min.Z - 1, End.Extents.Max.Z)) {
-            Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a raked end cuts the top of the body under the water");
+            Say("a raked end cuts the top of the body under the water");
             break;
         }
     }
@@ -2448,7 +2459,7 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     FSums.Wetted = WettedArea();
     HydrostaticsFromSums(WaterPlane, FSums, R);
     const double V = FSums.Body.Volume, Aw = FSums.Aw;
-    const std::string Unsure = UnsureFigures(Aw, V);
+    const std::string Unsure = UnsureFigures(Aw, V, FSums.Wetted);
     if (!Unsure.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Unsure;
     const std::string Sparse = FCheckSpacing ? SparseFigures(R, nullptr) : std::string();
     if (!Sparse.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Sparse;
@@ -2484,6 +2495,8 @@ namespace {
 // with its centre, the waterplane with its centre and metacentres, the wetted area.
 struct TSpread {
     double Body = 0, Plane = 0, Wetted = 0;
+    // The part of Plane the longitudinal metacentric radius moves by.
+    double Longitudinal = 0;
 };
 
 // Whole: the figures of every body floating together, when R is one of them: the spread is then
@@ -2498,9 +2511,11 @@ TSpread SpreadOf(const THydrostaticsData& R, const THydrostaticsData& C, double 
     if (Whole == nullptr) {
         if (R.Volume > 0)
             S.Body = std::max({Part(C.Volume, R.Volume, R.Volume), Part(C.LCB, R.LCB, Length), Part(C.VCB, R.VCB, Height)});
-        if (R.WaterPlanArea > 0)
+        if (R.WaterPlanArea > 0) {
+            S.Longitudinal = Part(C.BML, R.BML, R.BML);
             S.Plane = std::max({Part(C.WaterPlanArea, R.WaterPlanArea, R.WaterPlanArea), Part(C.LCF, R.LCF, Length),
-                                Part(C.BMT, R.BMT, R.BMT), Part(C.BML, R.BML, R.BML)});
+                                Part(C.BMT, R.BMT, R.BMT), S.Longitudinal});
+        }
         if (R.WettedArea > 0) S.Wetted = Part(C.WettedArea, R.WettedArea, R.WettedArea);
         return S;
     }
@@ -2523,10 +2538,10 @@ TSpread SpreadOf(const THydrostaticsData& R, const THydrostaticsData& C, double 
                                   (C.Volume - R.Volume) / W.Volume;
             return Whole_ > 0 && std::isfinite(Change) ? std::fabs(Change) : 1.0;
         };
+        S.Longitudinal = Radius(&THydrostaticsData::IL, &THydrostaticsData::LCF);
         S.Plane = std::max({Part(C.WaterPlanArea, R.WaterPlanArea, W.WaterPlanArea),
                             Part(C.WaterPlanArea * (C.LCF - W.LCF), R.WaterPlanArea * (R.LCF - W.LCF), W.WaterPlanArea * Length),
-                            Radius(&THydrostaticsData::IT, &THydrostaticsData::TCF),
-                            Radius(&THydrostaticsData::IL, &THydrostaticsData::LCF)});
+                            Radius(&THydrostaticsData::IT, &THydrostaticsData::TCF), S.Longitudinal});
     }
     if (R.WettedArea > 0 && W.WettedArea > 0) S.Wetted = Part(C.WettedArea, R.WettedArea, W.WettedArea);
     return S;
@@ -2863,7 +2878,8 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
     auto Kept = [&](std::size_t K) { return K == 0 || K + 1 == N || NearKink(K); };
     const TSpread Even = Spread([&](std::size_t K) { return K % 2 == 0 || Kept(K); });
     const TSpread Odd = Spread([&](std::size_t K) { return K % 2 == 1 || Kept(K); });
-    const TSpread Whole{std::max(Even.Body, Odd.Body), std::max(Even.Plane, Odd.Plane), std::max(Even.Wetted, Odd.Wetted)};
+    const TSpread Whole{std::max(Even.Body, Odd.Body), std::max(Even.Plane, Odd.Plane), std::max(Even.Wetted, Odd.Wetted),
+                        std::max(Even.Longitudinal, Odd.Longitudinal)};
     for (std::size_t K = 1; K + 1 < N; ++K) {
         if (Kink[K] || !IsLeft(K)) continue;
         const TSpread D = Spread([K](std::size_t J) { return J != K; });
@@ -2880,7 +2896,11 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
     // reach the water, which the halves follow less well: a quarter of their spread is taken, with
     // four and two times what one section near an end moves them, and the whole gap.
     const bool Body = std::max({0.225 * Whole.Body, 0.9 * Near.Body, 0.15 * Gap.Body, Lone.Body / Scale.Volume}) > Tolerance;
-    const bool Plane = std::max({Whole.Plane / 4, 4 * Near.Plane, Gap.Plane, Lone.Plane / Scale.WaterPlanArea,
+    // The longitudinal metacentric radius weighs the waterline's ends by the square of the lever, and
+    // where its corners turn between stations there the integration is of the second order alone: a
+    // third of its spread, the error of such an integration at twice the spacing of the halves (a body
+    // cut off by transoms in its entrance and its run: BML 0.15 % off, a quarter of the spread 0.08 %).
+    const bool Plane = std::max({Whole.Plane / 4, Whole.Longitudinal / 3, 4 * Near.Plane, Gap.Plane, Lone.Plane / Scale.WaterPlanArea,
                                  Scale.IT > 0 ? Lone.Inertia / Scale.IT : 0.0}) > Tolerance;
     const bool Wetted = std::max({Whole.Wetted / 4, 2 * Near.Wetted, Gap.Wetted}) > Tolerance;
     return {Body, Plane, Wetted};

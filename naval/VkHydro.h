@@ -393,7 +393,7 @@ private:
     double WettedArea() const;
     // What the prepared sections cannot give to a thousandth, and why; empty where nothing is known
     // to be unsure.
-    std::string UnsureFigures(double WaterplaneArea, double Volume) const;
+    std::string UnsureFigures(double WaterplaneArea, double Volume, double Wetted) const;
     // Whether an end raked over the body cuts the tops of the sections beside it under the water;
     // with OneBody, only where every section is one outline and the cut one reaches down to the next
     // one's bottom (not a tank standing out of the end inside the hull's outline).

@@ -331,6 +331,14 @@ TEST(PodsInARow, GapsMeetingHullStationsOrBesideCloseStationsAreNamed) {
          {{0, 23, Chined, Every(23, 2)}, {1.25, 8.625, BoxLoop(-0.25, 0.25, -1.125, 0), {1.25, 8.5, 8.625}},
           {11.5, 18.75, BoxLoop(-0.625, 0.625, -1.125, 0), {11.5, 18.75}}},
          -0.5, 2.34375, "8.625 and 11.5"},
+        {"a keel drawn closely at its end, the next of another depth beyond",
+         {{0, 23, Box, Every(23, 2)}, {3, 7, BoxLoop(-0.5, 0.5, -0.5, 0), {3, 7}},
+          {9.5, 13.25, BoxLoop(-0.625, 0.625, -0.625, 0), {9.5, 13.125, 13.25}}, {15.875, 18.125, BoxLoop(-0.625, 0.625, -1, 0), {15.875, 18.125}}},
+         -0.8125, 0.5, "13.25 and 15.875"},
+        {"a keel drawn closely at its start, the one before of another depth",
+         {{0, 39, Box, Every(39, 3)}, {6.125, 8.625, BoxLoop(-0.25, 0.25, -1.125, 0), {6.125, 8.625}},
+          {11.5, 22.125, BoxLoop(-0.25, 0.25, -0.875, 0), {11.5, 11.625, 22.125}}, {23.875, 30, BoxLoop(-0.375, 0.375, -0.75, 0), {23.875, 26, 30}}},
+         -0.90625, 0.5, "8.625 and 11.5"},
         {"a pod ahead of the hull drawn evenly, the next at its ends",
          {{0, 20, Box, Every(20, 4)}, {-21.25, -14, BoxLoop(-2.5, -1, -1.125, -0.5), {-21.25, -19.4375, -17.625, -15.8125, -14}},
           {-1.125, 20.625, BoxLoop(-2.5, -1, -1.125, -0.5), {-1.125, 20.625}}},
@@ -434,11 +442,26 @@ bool DrawnAsOneKeel(const std::vector<TPrism>& Bodies) {
     return X.size() >= 3;
 }
 
+// Whether the row, or a run of two or more of its bodies in a row of one shape, is drawn as one keel
+// at stations of its own would be (see DrawnAsOneKeel).
+bool SomeRunDrawnAsOneKeel(const std::vector<TPrism>& Bodies) {
+    if (DrawnAsOneKeel(Bodies)) return true;
+    for (std::size_t K = 1; K + 1 < Bodies.size(); ++K) {
+        std::size_t E = K + 1;
+        while (E < Bodies.size() && Bodies[E].Loop == Bodies[K].Loop) ++E;
+        std::vector<TPrism> Run{Bodies.front()};
+        Run.insert(Run.end(), Bodies.begin() + static_cast<std::ptrdiff_t>(K), Bodies.begin() + static_cast<std::ptrdiff_t>(E));
+        if (Run.size() >= 3 && Run.size() < Bodies.size() && DrawnAsOneKeel(Run)) return true;
+    }
+    return false;
+}
+
 // Pods each drawn at its ends, and at none or some stations between, whose ends lie on stations of a
 // hull drawn evenly (one pod maybe ending at a station of its own); and keels of two widths in a row,
-// drawn at their ends and at a station of their own close to an end, at even stations of their own or
-// at the hull's. Every figure is the union's or named, but where the row is drawn as one keel at the
-// hull's stations alone (as sure as the hull's own sections) or as one keel at stations of its own.
+// and of three, drawn at their ends and at a station of their own close to an end, at even stations of
+// their own or at the hull's. Every figure is the union's or named, but where the row is drawn as one
+// keel at the hull's stations alone (as sure as the hull's own sections) or as one keel at stations of
+// its own (or, of three, two of one shape in a row are).
 TEST(PodsInARow, RowsMeetingHullStationsOrDrawnCloselyAreTheUnionsOrNamed) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     const int Cases = Long ? 20000 : 600;
@@ -456,6 +479,51 @@ TEST(PodsInARow, RowsMeetingHullStationsOrDrawnCloselyAreTheUnionsOrNamed) {
         std::vector<TPrism> Bodies{{0, L, Random() % 2 ? std::vector<TYZ>{{-4, 3}, {-4, 1}, {0, 0}, {4, 1}, {4, 3}} : BoxLoop(-4, 4, 0, 3), HullStations}};
         const bool OnHullStations = Seed % 2 == 0;
         double Y0 = -Uniform(0.125, 0.5, 0.125), Y1 = -Y0, Z0 = -Uniform(0.5, 1.25, 0.125);
+        // Where a keel of the span is drawn, by the generator R.
+        auto StationsOf = [&HullStations](const std::array<double, 2>& Span, std::mt19937& R) {
+            std::vector<double> S{Span[0], Span[1]};
+            switch (R() % 4) {
+                case 0:  // closely at one end
+                    S.push_back(R() % 2 ? Span[0] + 0.125 : Span[1] - 0.125);
+                    break;
+                case 1:  // at even stations of its own
+                    for (int J = 1, M = 2 + static_cast<int>(R() % 3); J < M; ++J) S.push_back(Span[0] + (Span[1] - Span[0]) * J / M);
+                    break;
+                case 2:  // at the hull's stations within it
+                    for (double X : HullStations)
+                        if (X > Span[0] && X < Span[1]) S.push_back(X);
+                    break;
+                default:  // at its ends alone
+                    break;
+            }
+            std::sort(S.begin(), S.end());
+            S.erase(std::unique(S.begin(), S.end()), S.end());
+            return S;
+        };
+        // The drawing judged, shuffled by R, at a draught within the row and one at the hull.
+        auto Judge = [&](const std::vector<TPrism>& Bodies, std::mt19937& R) {
+            auto Draught = [&R](double Lo, double Hi, double Step) { return std::round(std::uniform_real_distribution<double>(Lo, Hi)(R) / Step) * Step; };
+            // Drawn at the hull's stations alone, every one of them within its length: the row is as
+            // sure as the hull's own sections.
+            bool AtHullStationsAlone = true;
+            for (std::size_t K = 1; K < Bodies.size(); ++K)
+                for (double X : Bodies[K].Stations) AtHullStationsAlone = AtHullStationsAlone && std::count(HullStations.begin(), HullStations.end(), X) > 0;
+            for (double X : HullStations)
+                AtHullStationsAlone = AtHullStationsAlone && (X <= Bodies[1].X0 || X >= Bodies.back().X1 ||
+                                                              std::any_of(Bodies.begin() + 1, Bodies.end(), [X](const TPrism& B) {
+                                                                  return std::count(B.Stations.begin(), B.Stations.end(), X) > 0;
+                                                              }));
+            if (AtHullStationsAlone) return;
+            SCOPED_TRACE(Drawing(Bodies));
+            TPolylineList List;
+            DrawShuffled(Bodies, R, List);
+            const bool OneKeel = SomeRunDrawnAsOneKeel(Bodies);
+            // Within the row, clear of the keels' bottoms, and at a draught.
+            double Deepest = 0;
+            for (std::size_t K = 1; K < Bodies.size(); ++K) Deepest = std::min(Deepest, Bodies[K].Loop.front()[1]);
+            for (double T : {Deepest + Draught(0.0625, -Deepest - 0.0625, 0.0625) + 0.03125, Draught(0.25, 2.5, 0.0625) + 0.03125})
+                ExpectUnionOrNamed(List, Bodies, T, L, OneKeel ? AsOneKeel : Rows, !OneKeel);
+        };
         std::vector<std::array<double, 2>> Spans;
         if (OnHullStations) {
             const int I0 = static_cast<int>(Random() % static_cast<unsigned>(Intervals - 1));
@@ -474,45 +542,19 @@ TEST(PodsInARow, RowsMeetingHullStationsOrDrawnCloselyAreTheUnionsOrNamed) {
                 Y0 = -Y1;
                 Z0 = -Uniform(0.375, 1.25, 0.125);
             }
-            std::vector<double> S{Span[0], Span[1]};
-            switch (Random() % 4) {
-                case 0:  // closely at one end
-                    S.push_back(Random() % 2 ? Span[0] + 0.125 : Span[1] - 0.125);
-                    break;
-                case 1:  // at even stations of its own
-                    for (int J = 1, M = 2 + static_cast<int>(Random() % 3); J < M; ++J) S.push_back(Span[0] + (Span[1] - Span[0]) * J / M);
-                    break;
-                case 2:  // at the hull's stations within it
-                    for (double X : HullStations)
-                        if (X > Span[0] && X < Span[1]) S.push_back(X);
-                    break;
-                default:  // at its ends alone
-                    break;
-            }
-            std::sort(S.begin(), S.end());
-            S.erase(std::unique(S.begin(), S.end()), S.end());
-            Bodies.push_back({Span[0], Span[1], BoxLoop(Y0, Y1, Z0, 0), S});
+            Bodies.push_back({Span[0], Span[1], BoxLoop(Y0, Y1, Z0, 0), StationsOf(Span, Random)});
         }
-        // Drawn at the hull's stations alone, every one of them within its length: the row is as sure
-        // as the hull's own sections.
-        bool AtHullStationsAlone = true;
-        for (std::size_t K = 1; K < Bodies.size(); ++K)
-            for (double X : Bodies[K].Stations) AtHullStationsAlone = AtHullStationsAlone && std::count(HullStations.begin(), HullStations.end(), X) > 0;
-        for (double X : HullStations)
-            AtHullStationsAlone = AtHullStationsAlone && (X <= Bodies[1].X0 || X >= Bodies.back().X1 ||
-                                                          std::any_of(Bodies.begin() + 1, Bodies.end(), [X](const TPrism& B) {
-                                                              return std::count(B.Stations.begin(), B.Stations.end(), X) > 0;
-                                                          }));
-        if (AtHullStationsAlone) continue;
-        SCOPED_TRACE(Drawing(Bodies));
-        TPolylineList List;
-        DrawShuffled(Bodies, Random, List);
-        const bool OneKeel = DrawnAsOneKeel(Bodies);
-        // Within the row, clear of the keels' bottoms, and at a draught.
-        double Deepest = 0;
-        for (std::size_t K = 1; K < Bodies.size(); ++K) Deepest = std::min(Deepest, Bodies[K].Loop.front()[1]);
-        for (double T : {Deepest + Uniform(0.0625, -Deepest - 0.0625, 0.0625) + 0.03125, Uniform(0.25, 2.5, 0.0625) + 0.03125})
-            ExpectUnionOrNamed(List, Bodies, T, L, OneKeel ? AsOneKeel : Rows, !OneKeel);
+        Judge(Bodies, Random);
+        // Keels of their own widths in a chain of three: a third beyond the two, of its own width and
+        // depth, from a generator of its own.
+        if (OnHullStations) continue;
+        std::mt19937 Third(static_cast<unsigned>(Seed) + 91009u);
+        auto Draw = [&Third](double Lo, double Hi, double Step) { return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Third) / Step) * Step; };
+        const double X2 = Bodies.back().X1 + Draw(0.25, 3, 0.125), End2 = std::min(L, X2 + Draw(1.5, L / 3, 0.125));
+        if (End2 - X2 < 1) continue;
+        const double Half = Draw(0.125, 0.75, 0.125);
+        Bodies.push_back({X2, End2, BoxLoop(-Half, Half, -Draw(0.375, 1.25, 0.125), 0), StationsOf({X2, End2}, Third)});
+        Judge(Bodies, Third);
     }
     if (Long)
         for (const TRows* R : {&Rows, &AsOneKeel})

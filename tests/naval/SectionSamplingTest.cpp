@@ -227,10 +227,17 @@ TEST(SectionSampling, CornersReachingTheWaterBetweenStationsKeepTheWaterplane) {
     Round.Body.P = 2, Round.Body.N = 20, Round.Body.To = -1, Round.Stations = 61;
     TDrawing Twin = Round;
     Twin.Twin = true, Twin.Body.Dy = 2 * Twin.Body.A, Twin.Start = 7, Twin.Reversed = true;
+    // Cut off by transoms in the entrance and the run, both wet: the corners turn far from the centre
+    // of flotation, and the longitudinal metacentre was 0.15 % off without a word.
+    TDrawing Cut;
+    sweptoracle::Body& K = Cut.Body;
+    K.L = 106.9, K.Ln = 34.36, K.Lt = 25.1, K.Qn = 0.617, K.Qt = 1.73, K.A = 7.23, K.B = K.Zc = 7.03, K.P = 2;
+    K.N = 24, K.From = 18.2, K.To = 97.79;
+    Cut.Stations = 49;
     const struct {
         const char* Name;
         TDrawing D;
-    } Cases[] = {{"coarse with a transom", Coarse}, {"round", Round}, {"twin", Twin}};
+    } Cases[] = {{"coarse with a transom", Coarse}, {"round", Round}, {"twin", Twin}, {"cut off at both ends", Cut}};
     for (const auto& Case : Cases) {
         const auto List = Draw(Case.D);
         const double Depth = 2 * Case.D.Body.B;

@@ -557,8 +557,9 @@ TEST(SurfaceHullForms, ShallowWaterOnARoundBottomIsRightOrNamed) {
 // An end raked so little that only one calculation section lies on the rake, cut flat across its
 // bottom, the next full: the sectional area rises from one to the other at once where the rake meets
 // the keel. An end raked over the top of a body under water turns the same corner where the cut
-// meets the deck. The sections' volume is within 0.1 % of the polyhedron's or the note names it.
-TEST(SurfaceHullForms, ARakedEndTheSectionsStepOverGivesTheVolumeOrNamesIt) {
+// meets the deck. The sections' volume and wetted area are within 0.1 % of the polyhedron's or the
+// note names them: the end section shows only part of the end face.
+TEST(SurfaceHullForms, ARakedEndTheSectionsStepOverGivesTheVolumeAndWettedAreaOrNamesThem) {
     struct TCase {
         TSurfaceHull Hull;
         double Draught;
@@ -591,6 +592,24 @@ TEST(SurfaceHullForms, ARakedEndTheSectionsStepOverGivesTheVolumeOrNamesIt) {
           11.583,
           -0.09625},
          0.01982},
+        {{"knuckles, tumblehome, bow raked by a hair",
+          {{0, 0}, {3.522064, 0.505686}, {3.164265, 3.276045}, {3.629152, 3.404768}, {3.139017, 4.057553}},
+          TCrease::Knuckle,
+          0,
+          0,
+          15.007024,
+          31.348578,
+          0.000312},
+         1.586064},
+        {{"transom raked aft by a hair",
+          {{0, 0}, {1.724415, 0.857792}, {1.613854, 1.302914}},
+          TCrease::DoubleKnot,
+          0,
+          -0.001389,
+          4.993268,
+          10.976593,
+          0},
+         1.029125},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Hull.Name);
@@ -602,6 +621,8 @@ TEST(SurfaceHullForms, ARakedEndTheSectionsStepOverGivesTheVolumeOrNamesIt) {
         Roads.Cut->HydrostaticSummary({{0, 0, 1}, C.Draught}, R);
         if (R.Note.find("Volume, centre of buoyancy") == std::string::npos)
             EXPECT_NEAR(R.Volume, W.Volume, 1e-3 * W.Volume) << R.Note;
+        if (R.Note.find("Wetted area not to 0.1 %") == std::string::npos)
+            EXPECT_NEAR(R.WettedArea, W.WettedArea, 1e-3 * W.WettedArea) << R.Note;
     }
 }
 
