@@ -236,7 +236,7 @@ bool TGeoPlane::Corners(std::array<TMVector, 4>& C) const {
     return true;
 }
 
-void TGeoPlane::FillOutline() {
+void TGeoPlane::FillOutline() const {
     FOutline->Clear();
     std::array<TMVector, 4> C;
     if (!Corners(C)) return;
@@ -326,12 +326,11 @@ void TGeoPlane::DetectPlaneMode() {
 
 int TGeoPlane::GetPointCount() {
     if (Editing()) return FHandles->Count();
-    if (FOutline->Count() == 0) FillOutline();
-    return FOutline->Count();
+    return Outline().Count();
 }
 
 TRPoint* TGeoPlane::GetPoint(int Index) {
-    TPolyline& Points = Editing() ? *FHandles : *FOutline;
+    TPolyline& Points = Editing() ? *FHandles : Outline();
     return Index >= 0 && Index < Points.Count() ? Points.Point(Index) : nullptr;
 }
 
@@ -339,7 +338,7 @@ TRPoint* TGeoPlane::GetPoint(int Index) {
 
 void TGeoPlane::Recalculate() {
     RefreshIntersections();
-    FillOutline();
+    FOutline->Clear();
     TGeoDraggable::Recalculate();
 }
 
@@ -407,7 +406,7 @@ void TGeoPlane::HandleMessage(TGeoMessage& Message) {
     if ((!ListChanged && !OtherChanged) || List == nullptr) return;
     const TMBox B = Message.List == List ? Message.ListExtents() : List->GetExtents();
     FPlane->SetExtents(BoxHasArea(B) ? B : DefaultDisplayBox);
-    FillOutline();
+    FOutline->Clear();
     if (FHandles->Count() == 0) InitHandles();
     IntersectionsStale = true;
 }

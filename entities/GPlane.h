@@ -58,7 +58,12 @@ public:
     bool GetShowSurfaceIntersections() const { return ShowSurfaceIntersections; }
     bool GetShowNormal() const { return ShowNormal; }
     bool GetShowAxes() const { return ShowAxes; }
-    TPolyline& Outline() const { return *FOutline; }
+    // Made when first asked for after a change of the plane or of the document's extents: a document
+    // of many planes that nobody draws or picks holds no outlines.
+    TPolyline& Outline() const {
+        if (FOutline->Count() == 0) FillOutline();
+        return *FOutline;
+    }
     TPolyline& Handles() const { return *FHandles; }
     TPolyline& CurveIntersections() const { return *FCurveIntersections; }
     TPolylineList& SurfaceIntersections() const { return *FSurfaceIntersections; }
@@ -169,7 +174,7 @@ private:
     void DrawEditShapes(IGraphics& View, bool InColour);
     // The corners of the displayed rectangle; false for a plane without a normal.
     bool Corners(std::array<TMVector, 4>& C) const;
-    void FillOutline();
+    void FillOutline() const;
     // Every visible entity of the owner list that the plane cuts as a curve, or as a surface.
     std::vector<TGeometry*> CutEntities(bool Surfaces) const;
     IPlaneFrame* PlaneFrame() const;
