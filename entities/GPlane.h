@@ -50,7 +50,7 @@ public:
     // or "Project Curve on to Plane...".
     static void AddSelectionMenuItems(TMenuItem& Menu, TGeometryList& List);
 
-    TPlane& Plane() const { return *FPlane; }
+    TPlane& Plane() const { return FPlane; }
     TGeoPlaneMode GetPlaneMode() const { return Mode; }
     std::uint8_t GetSortAxis() const { return SortAxis; }
     bool GetShowCurveIntersections() const { return ShowCurveIntersections; }
@@ -61,12 +61,12 @@ public:
     // Made when first asked for after a change of the plane or of the document's extents: a document
     // of many planes that nobody draws or picks holds no outlines.
     TPolyline& Outline() const {
-        if (FOutline->Count() == 0) FillOutline();
-        return *FOutline;
+        if (FOutline.Count() == 0) FillOutline();
+        return FOutline;
     }
-    TPolyline& Handles() const { return *FHandles; }
-    TPolyline& CurveIntersections() const { return *FCurveIntersections; }
-    TPolylineList& SurfaceIntersections() const { return *FSurfaceIntersections; }
+    TPolyline& Handles() const { return FHandles; }
+    TPolyline& CurveIntersections() const { return FCurveIntersections; }
+    TPolylineList& SurfaceIntersections() const { return FSurfaceIntersections; }
 
     // ---- Position ----
     // Each does nothing when the value is unchanged; each is one change and invalidates the views.
@@ -132,7 +132,7 @@ public:
     static void ProjectCurveClick(TGeometryList& List);
 
     // ---- Overrides ----
-    TDataObject GetDataObject() override { return TDataObject::Of(FPlane.get()); }
+    TDataObject GetDataObject() override { return TDataObject::Of(&FPlane); }
     void UpdateMenuItems(TMenuItem& Root) override;
     void AddMenuItems(TMenuItem& Root) override;
     // The handles while editing, else the outline points, so that the rectangle's border picks.
@@ -181,7 +181,9 @@ private:
     template <class T>
     void SetSwitch(T& Field, T Value);
 
-    std::unique_ptr<TPlane> FPlane;
+    // Held in the entity itself, not each in a block of its own: a file of trimmed faces brings a
+    // plane under every face. Mutable, as the accessors above hand them out from const.
+    mutable TPlane FPlane;
     TGeoPlaneMode Mode = pmZ;
     std::uint8_t SortAxis = 0;
     bool ShowCurveIntersections = false;
@@ -189,10 +191,10 @@ private:
     bool ShowAxes = false;
     bool ShowSurfaceIntersections = false;
     bool ShowIntersectionCurve = false;
-    std::unique_ptr<TPolyline> FOutline;
-    std::unique_ptr<TPolyline> FHandles;
-    std::unique_ptr<TPolyline> FCurveIntersections;
-    std::unique_ptr<TPolylineList> FSurfaceIntersections;
+    mutable TPolyline FOutline;
+    mutable TPolyline FHandles;
+    mutable TPolyline FCurveIntersections;
+    mutable TPolylineList FSurfaceIntersections;
     TMVector DragOrigin;
     TMVector DragDirection;
     // Set by the messages of the document: the intersections are made again before they are next
