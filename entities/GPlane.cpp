@@ -248,7 +248,8 @@ void TGeoPlane::FillOutline() const {
 }
 
 void TGeoPlane::UpdateOutline(IGraphics* View) {
-    FillOutline();
+    // Drawing needs only the rectangle: the outline is made again when it is picked or asked for.
+    FOutline.Clear();
     if (!Editing()) return;
     std::array<TMVector, 4> C;
     if (!Corners(C)) return;
@@ -491,7 +492,7 @@ void TGeoPlane::DrawSimplified(IGraphics& View) {
 
 void TGeoPlane::DrawRendered(IGraphics& View) {
     UpdateOutline(&View);
-    if (GetSelected() && FOutline.Count() > 0) DrawBoxCorners(FOutline.Extents(), View);
+    if (GetSelected() && Outline().Count() > 0) DrawBoxCorners(Outline().Extents(), View);
     if (VectorLength(FPlane.Normal()) == 0) return;
     TColouredPlane Shaded(FPlane, GetColor());
     View.RenderObject(Shaded);

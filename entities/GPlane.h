@@ -58,8 +58,8 @@ public:
     bool GetShowSurfaceIntersections() const { return ShowSurfaceIntersections; }
     bool GetShowNormal() const { return ShowNormal; }
     bool GetShowAxes() const { return ShowAxes; }
-    // Made when first asked for after a change of the plane or of the document's extents: a document
-    // of many planes that nobody draws or picks holds no outlines.
+    // Made when first asked for after a change of the plane or of the document's extents, or after
+    // it was drawn: a document of many planes holds outlines only for those picked or selected.
     TPolyline& Outline() const {
         if (FOutline.Count() == 0) FillOutline();
         return FOutline;
@@ -97,8 +97,9 @@ public:
     void SetShowAxes(bool Value);
 
     // ---- Derived shapes ----
-    // The 100 outline points around the displayed rectangle; while editing also the handles, the
-    // roll, pitch and yaw handles spaced by 100 pixels of View (of the entity's view when null).
+    // The 100 outline points around the displayed rectangle, made anew when next asked for; while
+    // editing also the handles, the roll, pitch and yaw handles spaced by 100 pixels of View (of the
+    // entity's view when null).
     void UpdateOutline(IGraphics* View = nullptr);
     // The location point at the rectangle's centre, or the three points at the plane's foot and its
     // in-plane axes.

@@ -114,9 +114,10 @@ TEST_F(PlaneDocumentTest, TheOutlineHasAHundredPointsAroundTheRectangle) {
     ExpectNear(B.Max, {5, 5, 0});
 }
 
-// The outline is made when it is drawn, picked or asked for, not at every change of the document: a
-// file of trimmed faces brings a plane under each face, and the outlines of planes nobody looks at
-// would hold a hundred points each. Made late, it is the rectangle of the extents of that moment.
+// The outline is made when it is picked or asked for, not at every change of the document nor at
+// every drawing: a file of trimmed faces brings a plane under each face, and the outlines of planes
+// nobody picks would hold a hundred points each. Made late, it is the rectangle of the extents of
+// that moment.
 TEST_F(PlaneDocumentTest, TheOutlineIsMadeWhenAskedForFromTheExtentsOfThatMoment) {
     constexpr int Planes = 200;
     const std::size_t Before = SlotPoolBytes().InUse;
@@ -127,7 +128,12 @@ TEST_F(PlaneDocumentTest, TheOutlineIsMadeWhenAskedForFromTheExtentsOfThatMoment
         Batch.push_back(std::move(P));
     }
     Doc.AddBatch(Batch);
-    // The location handle is all each one holds in points.
+    // Drawn, unselected: the location handle is all each one holds in points.
+    TPlanView View;
+    for (int I = 0; I < Doc.Count(); ++I) {
+        Doc.Items(I).Draw(View);
+        Doc.Items(I).DrawRendered(View);
+    }
     EXPECT_LT(SlotPoolBytes().InUse - Before, Planes * 4 * sizeof(TRPoint));
 
     AddPline(Doc, {{-5, -5, 0}, {15, 25, 2}}, "Wider");
