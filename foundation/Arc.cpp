@@ -66,12 +66,15 @@ std::array<TMVector, SweepSteps + 1> ArcPoints(const TMArc& F) {
     return SweepPoints(F.Centre, F.XAxis, F.YAxis, F.Radius, F.Sweep);
 }
 
+// Boxes of circles and arcs are asked for again and again (on every change and extents query of a
+// document): the sides grow in registers.
 template <std::size_t N>
 TMBox BoxOf(const std::array<TMVector, N>& Points) {
     TMBox B;
     InitEmptyBox(B);
-    for (const auto& P : Points) ExtendBoxByVector(P, B);
-    return B;
+    TBoxSides Sides(B);
+    for (const auto& P : Points) Sides.Take(P.X, P.Y, P.Z);
+    return Sides.Box();
 }
 
 template <std::size_t N>
