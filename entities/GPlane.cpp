@@ -96,11 +96,8 @@ TMVector PlaneModeAxis(TGeoPlaneMode Mode) {
 
 // ---- Creation ----
 
-TGeoPlane::TGeoPlane()
-    : FPlane(std::make_unique<TPlane>()), FOutline(std::make_unique<TPolyline>()),
-      FHandles(std::make_unique<TPolyline>()), FCurveIntersections(std::make_unique<TPolyline>()),
-      FSurfaceIntersections(std::make_unique<TPolylineList>()) {
-    FPlane->SetExtents(DefaultDisplayBox);
+TGeoPlane::TGeoPlane() {
+    FPlane.SetExtents(DefaultDisplayBox);
     SetCapabilities(GetCapabilities() | cpUndoable | cpRenderable);
 }
 
@@ -122,25 +119,25 @@ void TGeoPlane::SetPlaneMode(TGeoPlaneMode Value) {
     if (Value == Mode || Value > pmThreePoints) return;
     BeginChange();
     Mode = Value;
-    const TMVector N = FPlane->Normal();
+    const TMVector N = FPlane.Normal();
     const TMVector A = PlaneModeAxis(Value);
     if (IsAxisMode(Value)) {
-        FPlane->SetNormal(A);
+        FPlane.SetNormal(A);
     } else if (IsTurnMode(Value)) {
         const TMVector Across = VectorPerpendicularPart(A, N);
         // A normal along the turning axis has nothing across it to keep.
         if (VectorLength(Across) < 1e-4)
-            FPlane->SetNormal(Value == pmYaw ? YAxisVector : ZAxisVector);
+            FPlane.SetNormal(Value == pmYaw ? YAxisVector : ZAxisVector);
         else
-            FPlane->SetNormal(VectorNormalise(Across));
+            FPlane.SetNormal(VectorNormalise(Across));
     } else {
-        const TMVector C = VectorScale(N, FPlane->Offset());
+        const TMVector C = VectorScale(N, FPlane.Offset());
         TMVector U, V;
         PlaneAxes(N, U, V);
-        while (FHandles->Count() > 3) FHandles->Delete(FHandles->Count() - 1);
-        FHandles->Point(0)->SetVector(C);
-        FHandles->Point(1)->SetVector(VectorAdd(C, U));
-        FHandles->Point(2)->SetVector(VectorAdd(C, V));
+        while (FHandles.Count() > 3) FHandles.Delete(FHandles.Count() - 1);
+        FHandles.Point(0)->SetVector(C);
+        FHandles.Point(1)->SetVector(VectorAdd(C, U));
+        FHandles.Point(2)->SetVector(VectorAdd(C, V));
     }
     UpdateOutline();
     EndChange();
@@ -148,7 +145,7 @@ void TGeoPlane::SetPlaneMode(TGeoPlaneMode Value) {
 }
 
 double TGeoPlane::GetInclination() const {
-    const TMVector& N = FPlane->Normal();
+    const TMVector& N = FPlane.Normal();
     switch (Mode) {
         case pmRoll: return Angle2D(N.Y, N.Z);
         case pmPitch: return Angle2D(N.X, N.Z);
@@ -166,16 +163,16 @@ void TGeoPlane::SetInclination(double Angle) {
     while (Angle > Pi / 2) Angle -= Pi;
     const double S = std::sin(Angle);
     const double C = std::cos(Angle);
-    FPlane->SetNormal(Mode == pmRoll ? TMVector{0, S, C} : Mode == pmPitch ? TMVector{S, 0, C} : TMVector{S, C, 0});
-    FPlane->SetOffset(VectorDot(FPlane->Normal(), FHandles->Point(0)->Vector()));
+    FPlane.SetNormal(Mode == pmRoll ? TMVector{0, S, C} : Mode == pmPitch ? TMVector{S, 0, C} : TMVector{S, C, 0});
+    FPlane.SetOffset(VectorDot(FPlane.Normal(), FHandles.Point(0)->Vector()));
     EndChange();
     InvalidateViews();
 }
 
 void TGeoPlane::SetOffset(double Value) {
-    if (Value == FPlane->Offset()) return;
+    if (Value == FPlane.Offset()) return;
     BeginChange();
-    FPlane->SetOffset(Value);
+    FPlane.SetOffset(Value);
     EndChange();
     InvalidateViews();
 }
@@ -183,9 +180,9 @@ void TGeoPlane::SetOffset(double Value) {
 void TGeoPlane::SetLocationCoordinate(int Axis, double Value) {
     if (Axis < 0 || Axis > 2) return;
     BeginChange();
-    TRPoint& Location = *FHandles->Point(0);
+    TRPoint& Location = *FHandles.Point(0);
     AxisCoordinate(Location, Axis) = Value;
-    FPlane->SetOffset(VectorDot(FPlane->Normal(), Location.Vector()));
+    FPlane.SetOffset(VectorDot(FPlane.Normal(), Location.Vector()));
     EndChange();
     InvalidateViews();
 }
@@ -194,14 +191,14 @@ void TGeoPlane::SetHandleCoordinate(int Index, int Axis, double Value) {
     if (Index < 0 || Index > 2 || Axis < 0 || Axis > 2) return;
     BeginChange();
     Undraw();
-    AxisCoordinate(*FHandles->Point(Index), Axis) = Value;
+    AxisCoordinate(*FHandles.Point(Index), Axis) = Value;
     PlaneFromHandles();
     EndChange();
     InvalidateViews();
 }
 
 void TGeoPlane::SelectOnlyHandle(int Index) {
-    for (int I = 0; I < FHandles->Count(); ++I) FHandles->Point(I)->Marked = I == Index;
+    for (int I = 0; I < FHandles.Count(); ++I) FHandles.Point(I)->Marked = I == Index;
     Redraw();
 }
 
@@ -231,18 +228,18 @@ void TGeoPlane::SetShowAxes(bool Value) { SetSwitch(ShowAxes, Value); }
 
 bool TGeoPlane::Corners(std::array<TMVector, 4>& C) const {
     // A plane read without a normal has no rectangle to show.
-    if (VectorLength(FPlane->Normal()) == 0) return false;
-    C = PlaneBoxRectangle(FPlane->Plane(), FPlane->Extents());
+    if (VectorLength(FPlane.Normal()) == 0) return false;
+    C = PlaneBoxRectangle(FPlane.Plane(), FPlane.Extents());
     return true;
 }
 
-void TGeoPlane::FillOutline() {
-    FOutline->Clear();
+void TGeoPlane::FillOutline() const {
+    FOutline.Clear();
     std::array<TMVector, 4> C;
     if (!Corners(C)) return;
     const auto Side = [&](const TMVector& From, const TMVector& To, int First, int Last) {
         for (int I = First; I <= Last; ++I)
-            FOutline->AddVector(VectorLerp(From, To, static_cast<double>(I) / OutlineSteps));
+            FOutline.AddVector(VectorLerp(From, To, static_cast<double>(I) / OutlineSteps));
     };
     Side(C[1], C[2], 0, OutlineSteps);
     Side(C[2], C[3], 1, OutlineSteps);
@@ -251,14 +248,15 @@ void TGeoPlane::FillOutline() {
 }
 
 void TGeoPlane::UpdateOutline(IGraphics* View) {
-    FillOutline();
+    // Drawing needs only the rectangle: the outline is made again when it is picked or asked for.
+    FOutline.Clear();
     if (!Editing()) return;
     std::array<TMVector, 4> C;
     if (!Corners(C)) return;
-    const TMPlane& P = FPlane->Plane();
+    const TMPlane& P = FPlane.Plane();
     const int Wanted = Mode == pmThreePoints || IsTurnMode(Mode) ? 3 : 1;
-    while (FHandles->Count() > Wanted) FHandles->Delete(FHandles->Count() - 1);
-    TRPoint& Location = *FHandles->Point(0);
+    while (FHandles.Count() > Wanted) FHandles.Delete(FHandles.Count() - 1);
+    TRPoint& Location = *FHandles.Point(0);
     if (IsAxisMode(Mode)) {
         Location.SetVector(VectorMidpoint(C[0], C[2]));
     } else if (IsTurnMode(Mode)) {
@@ -269,13 +267,13 @@ void TGeoPlane::UpdateOutline(IGraphics* View) {
         const TMVector D = VectorNormalise(VectorCross(P.Normal, PlaneModeAxis(Mode)));
         const bool Dragging = (GetState() & gsDragging) != 0;
         for (int K = 1; K <= 2; ++K) {
-            TRPoint& Arm = *FHandles->Point(K);
+            TRPoint& Arm = *FHandles.Point(K);
             if (Dragging && Arm.Marked) continue;
             Arm.SetVector(VectorAdd(Location.Vector(), VectorScale(D, K == 1 ? L : -L)));
         }
     } else {
         for (int K = 0; K < 3; ++K) {
-            TRPoint& H = *FHandles->Point(K);
+            TRPoint& H = *FHandles.Point(K);
             H.SetVector(PointOnPlaneClosestToPoint(P, H.Vector()));
         }
     }
@@ -283,29 +281,29 @@ void TGeoPlane::UpdateOutline(IGraphics* View) {
 
 void TGeoPlane::InitHandles() {
     if (Mode == pmThreePoints) {
-        const TMVector N = FPlane->Normal();
-        const TMVector C = VectorScale(N, FPlane->Offset());
+        const TMVector N = FPlane.Normal();
+        const TMVector C = VectorScale(N, FPlane.Offset());
         TMVector U, V;
         PlaneAxes(N, U, V);
-        FHandles->Point(0)->SetVector(C);
-        FHandles->Point(1)->SetVector(VectorAdd(C, U));
-        FHandles->Point(2)->SetVector(VectorAdd(C, V));
+        FHandles.Point(0)->SetVector(C);
+        FHandles.Point(1)->SetVector(VectorAdd(C, U));
+        FHandles.Point(2)->SetVector(VectorAdd(C, V));
         return;
     }
     std::array<TMVector, 4> C;
-    if (Corners(C)) FHandles->Point(0)->SetVector(VectorMidpoint(C[0], C[2]));
+    if (Corners(C)) FHandles.Point(0)->SetVector(VectorMidpoint(C[0], C[2]));
 }
 
 void TGeoPlane::PlaneFromHandles() {
-    if (FHandles->Count() < 3) return;
-    const TMVector A = FHandles->Point(0)->Vector();
-    const TMVector B = FHandles->Point(1)->Vector();
-    const TMVector C = FHandles->Point(2)->Vector();
-    if (TriangleArea(A, B, C) > 0) FPlane->SetPlane(PlaneFromPoints(A, B, C));
+    if (FHandles.Count() < 3) return;
+    const TMVector A = FHandles.Point(0)->Vector();
+    const TMVector B = FHandles.Point(1)->Vector();
+    const TMVector C = FHandles.Point(2)->Vector();
+    if (TriangleArea(A, B, C) > 0) FPlane.SetPlane(PlaneFromPoints(A, B, C));
 }
 
 void TGeoPlane::DetectPlaneMode() {
-    const TMVector& N = FPlane->Normal();
+    const TMVector& N = FPlane.Normal();
     if (N.X == 0 && N.Y == 0)
         Mode = pmZ;
     else if (N.Y == 0 && N.Z == 0)
@@ -325,13 +323,12 @@ void TGeoPlane::DetectPlaneMode() {
 // ---- Picking ----
 
 int TGeoPlane::GetPointCount() {
-    if (Editing()) return FHandles->Count();
-    if (FOutline->Count() == 0) FillOutline();
-    return FOutline->Count();
+    if (Editing()) return FHandles.Count();
+    return Outline().Count();
 }
 
 TRPoint* TGeoPlane::GetPoint(int Index) {
-    TPolyline& Points = Editing() ? *FHandles : *FOutline;
+    TPolyline& Points = Editing() ? FHandles : Outline();
     return Index >= 0 && Index < Points.Count() ? Points.Point(Index) : nullptr;
 }
 
@@ -339,7 +336,7 @@ TRPoint* TGeoPlane::GetPoint(int Index) {
 
 void TGeoPlane::Recalculate() {
     RefreshIntersections();
-    FillOutline();
+    FOutline.Clear();
     TGeoDraggable::Recalculate();
 }
 
@@ -358,7 +355,7 @@ void TGeoPlane::UpdateFrame() {
 }
 
 void TGeoPlane::Transform(const TMMatrix& M) {
-    const TMPlane Old = FPlane->Plane();
+    const TMPlane Old = FPlane.Plane();
     TMPlane Moved = MatrixTransformPlane(M, Old);
     // A scale that flattens along the normal leaves it no direction (the file could not read the plane
     // back): the plane keeps its normal and goes through its moved foot, onto the plane it is flattened to.
@@ -367,7 +364,7 @@ void TGeoPlane::Transform(const TMMatrix& M) {
         Moved = {Old.Normal, VectorDot(Old.Normal, Foot)};
     }
     BeginChange();
-    FPlane->SetPlane(Moved);
+    FPlane.SetPlane(Moved);
     EndChange();
 }
 
@@ -375,7 +372,7 @@ void TGeoPlane::Assign(const TGeometry& Source) {
     TGeoDraggable::Assign(Source);
     const auto* Other = dynamic_cast<const TGeoPlane*>(&Source);
     if (Other == nullptr) return;
-    FPlane->Assign(*Other->FPlane);
+    FPlane.Assign(Other->FPlane);
     Mode = Other->Mode;
     SortAxis = Other->SortAxis;
     ShowCurveIntersections = Other->ShowCurveIntersections;
@@ -391,7 +388,7 @@ void TGeoPlane::Query(TGeometryQuery& Query) {
     if (Query.CountOnly)
         Query.CountItem();
     else
-        Query.AddReference(FPlane.get(), GetName());
+        Query.AddReference(&FPlane, GetName());
 }
 
 void TGeoPlane::HandleMessage(TGeoMessage& Message) {
@@ -406,9 +403,9 @@ void TGeoPlane::HandleMessage(TGeoMessage& Message) {
     TGeometryList* List = GetOwnerList();
     if ((!ListChanged && !OtherChanged) || List == nullptr) return;
     const TMBox B = Message.List == List ? Message.ListExtents() : List->GetExtents();
-    FPlane->SetExtents(BoxHasArea(B) ? B : DefaultDisplayBox);
-    FillOutline();
-    if (FHandles->Count() == 0) InitHandles();
+    FPlane.SetExtents(BoxHasArea(B) ? B : DefaultDisplayBox);
+    FOutline.Clear();
+    if (FHandles.Count() == 0) InitHandles();
     IntersectionsStale = true;
 }
 
@@ -422,7 +419,7 @@ void TGeoPlane::DrawNormalAndAxes(IGraphics& View) {
     if (!Corners(C)) return;
     const TMVector Centre = VectorMidpoint(C[0], C[2]);
     const double Length = 30 * WorldPerPixel(View, Centre);
-    const TMVector N = VectorNormalise(FPlane->Normal());
+    const TMVector N = VectorNormalise(FPlane.Normal());
     TMVector U, V;
     PlaneAxes(N, U, V);
     struct TArrow {
@@ -448,19 +445,19 @@ void TGeoPlane::DrawNormalAndAxes(IGraphics& View) {
 }
 
 void TGeoPlane::DrawEditShapes(IGraphics& View, bool InColour) {
-    if (!Editing() || FHandles->Count() == 0) return;
+    if (!Editing() || FHandles.Count() == 0) return;
     if (InColour) View.SetLineColor(Colors().ControlPolygonColor());
-    const TMVector Location = FHandles->Point(0)->Vector();
+    const TMVector Location = FHandles.Point(0)->Vector();
     if (IsTurnMode(Mode)) {
         const TMVector A = PlaneModeAxis(Mode);
         const double L = 100 * WorldPerPixel(View, Location);
         DrawCircle(MakeCircle(Location, A, L), View);
         View.LineVectors(VectorAdd(Location, VectorScale(A, -L)), VectorAdd(Location, VectorScale(A, L)));
-    } else if (Mode == pmThreePoints && FHandles->Count() >= 3) {
-        for (int K = 0; K < 3; ++K) View.LinePoints(*FHandles->Point(K), *FHandles->Point((K + 1) % 3));
+    } else if (Mode == pmThreePoints && FHandles.Count() >= 3) {
+        for (int K = 0; K < 3; ++K) View.LinePoints(*FHandles.Point(K), *FHandles.Point((K + 1) % 3));
     }
-    for (int K = 0; K < FHandles->Count(); ++K) {
-        const TRPoint& H = *FHandles->Point(K);
+    for (int K = 0; K < FHandles.Count(); ++K) {
+        const TRPoint& H = *FHandles.Point(K);
         if (InColour) View.SetLineColor(H.Marked ? Colors().SelectColor() : Colors().ControlPolygonColor());
         View.EditHandlePoint(H, 0);
     }
@@ -468,10 +465,10 @@ void TGeoPlane::DrawEditShapes(IGraphics& View, bool InColour) {
 
 void TGeoPlane::DrawShapes(IGraphics& View, bool InColour) {
     if (ShowCurveIntersections) {
-        if (ShowIntersectionCurve) FCurveIntersections->Draw(View);
-        for (int I = 0; I < FCurveIntersections->Count(); ++I) View.EditHandlePoint(*FCurveIntersections->Point(I), 2);
+        if (ShowIntersectionCurve) FCurveIntersections.Draw(View);
+        for (int I = 0; I < FCurveIntersections.Count(); ++I) View.EditHandlePoint(*FCurveIntersections.Point(I), 2);
     }
-    if (ShowSurfaceIntersections) FSurfaceIntersections->Draw(View);
+    if (ShowSurfaceIntersections) FSurfaceIntersections.Draw(View);
     DrawEditShapes(View, InColour);
 }
 
@@ -490,14 +487,14 @@ void TGeoPlane::DrawOutline(IGraphics& View) {
 }
 
 void TGeoPlane::DrawSimplified(IGraphics& View) {
-    if (VectorLength(FPlane->Normal()) != 0) FPlane->Draw(View);
+    if (VectorLength(FPlane.Normal()) != 0) FPlane.Draw(View);
 }
 
 void TGeoPlane::DrawRendered(IGraphics& View) {
     UpdateOutline(&View);
-    if (GetSelected() && FOutline->Count() > 0) DrawBoxCorners(FOutline->Extents(), View);
-    if (VectorLength(FPlane->Normal()) == 0) return;
-    TColouredPlane Shaded(*FPlane, GetColor());
+    if (GetSelected() && Outline().Count() > 0) DrawBoxCorners(Outline().Extents(), View);
+    if (VectorLength(FPlane.Normal()) == 0) return;
+    TColouredPlane Shaded(FPlane, GetColor());
     View.RenderObject(Shaded);
 }
 
@@ -505,7 +502,7 @@ void TGeoPlane::DrawRendered(IGraphics& View) {
 
 void TGeoPlane::SaveToText(TTextWriter& Out) {
     Out.WriteLine("[" + GetKeyword() + "]");
-    FPlane->SaveToText(Out);
+    FPlane.SaveToText(Out);
     WriteCommonKeys(Out, *this, ckName | ckColor);
     const char* const Axes[] = {"X", "Y", "Z"};
     Out.WriteLine(std::string("ShowCurveIntersections=") + BoolText(ShowCurveIntersections));
@@ -520,7 +517,7 @@ void TGeoPlane::SaveToText(TTextWriter& Out) {
 void TGeoPlane::LoadFromText(TTextReader& In) {
     // A block that does not say so leaves the normal hidden, unlike a new plane.
     ShowNormal = false;
-    FPlane->LoadFromText(In);
+    FPlane.LoadFromText(In);
     TBlockLine Line;
     while (ReadBlockLine(In, Line)) {
         const std::string Value = UpperCase(Line.Value);
@@ -563,22 +560,22 @@ void TGeoPlane::SnapPoint(IGraphics& View, TPoint& ScreenPoint, TMVector& Point)
 
 void TGeoPlane::BeginDrag(TPoint, const TMVector&, IGraphics&, TShiftState, const TMVector&) {
     if (!IsAxisMode(Mode)) return;
-    DragDirection = FPlane->Normal();
-    DragOrigin = FHandles->Point(0)->Vector();
+    DragDirection = FPlane.Normal();
+    DragOrigin = FHandles.Point(0)->Vector();
 }
 
 void TGeoPlane::Drag(TPoint ScreenPoint, const TMVector& Point, IGraphics& View, TShiftState, const TMVector&) {
     const int K = GetGrabbedIndex();
     if (K < 0) return;
     const TMLine Ray = View.ScreenToRayPoint(ScreenPoint);
-    TRPoint& Location = *FHandles->Point(0);
+    TRPoint& Location = *FHandles.Point(0);
     if (IsAxisMode(Mode)) {
         const TMVector P = ClosestOnLineToRay({DragOrigin, DragDirection}, Ray, Point);
-        FPlane->SetOffset(VectorDot(FPlane->Normal(), P));
+        FPlane.SetOffset(VectorDot(FPlane.Normal(), P));
         Location.SetVector(P);
     } else if (IsTurnMode(Mode) && K == 0) {
         // The location point carries the plane parallel to itself.
-        FPlane->SetOffset(VectorDot(FPlane->Normal(), Point));
+        FPlane.SetOffset(VectorDot(FPlane.Normal(), Point));
         Location.SetVector(Point);
     } else if (IsTurnMode(Mode)) {
         // An arm turns the plane about the axis through the location point.
@@ -586,11 +583,11 @@ void TGeoPlane::Drag(TPoint ScreenPoint, const TMVector& Point, IGraphics& View,
         TMVector F = PointOnLineClosestToPoint({Location.Vector(), A}, Point);
         if (VectorDistance(F, Point) > 1e-4) {
             if (VectorDistance(F, Location.Vector()) < 1e-4) F = VectorAdd(F, A);
-            FPlane->SetPlane(PlaneFromPoints(Location.Vector(), F, Point));
+            FPlane.SetPlane(PlaneFromPoints(Location.Vector(), F, Point));
         }
-        FHandles->Point(K)->SetVector(Point);
+        FHandles.Point(K)->SetVector(Point);
     } else {
-        FHandles->Point(K)->SetVector(Point);
+        FHandles.Point(K)->SetVector(Point);
         PlaneFromHandles();
     }
     if (IPlaneFrame* Frame = PlaneFrame()) Frame->RefreshPosition();
@@ -628,7 +625,7 @@ void TGeoPlane::UpdateMenuItems(TMenuItem& Root) {
             Item->Checked = Checked;
         }
     };
-    const int Points = FCurveIntersections->Count();
+    const int Points = FCurveIntersections.Count();
     Set(&Root, ShowCurveCaption, true, ShowCurveIntersections);
     Set(&Root, ShowSurfaceCaption, true, ShowSurfaceIntersections);
     Set(&Root, ShowNormalCaption, true, ShowNormal);

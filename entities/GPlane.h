@@ -50,7 +50,7 @@ public:
     // or "Project Curve on to Plane...".
     static void AddSelectionMenuItems(TMenuItem& Menu, TGeometryList& List);
 
-    TPlane& Plane() const { return *FPlane; }
+    TPlane& Plane() const { return FPlane; }
     TGeoPlaneMode GetPlaneMode() const { return Mode; }
     std::uint8_t GetSortAxis() const { return SortAxis; }
     bool GetShowCurveIntersections() const { return ShowCurveIntersections; }
@@ -58,10 +58,15 @@ public:
     bool GetShowSurfaceIntersections() const { return ShowSurfaceIntersections; }
     bool GetShowNormal() const { return ShowNormal; }
     bool GetShowAxes() const { return ShowAxes; }
-    TPolyline& Outline() const { return *FOutline; }
-    TPolyline& Handles() const { return *FHandles; }
-    TPolyline& CurveIntersections() const { return *FCurveIntersections; }
-    TPolylineList& SurfaceIntersections() const { return *FSurfaceIntersections; }
+    // Made when first asked for after a change of the plane or of the document's extents, or after
+    // it was drawn: a document of many planes holds outlines only for those picked or selected.
+    TPolyline& Outline() const {
+        if (FOutline.Count() == 0) FillOutline();
+        return FOutline;
+    }
+    TPolyline& Handles() const { return FHandles; }
+    TPolyline& CurveIntersections() const { return FCurveIntersections; }
+    TPolylineList& SurfaceIntersections() const { return FSurfaceIntersections; }
 
     // ---- Position ----
     // Each does nothing when the value is unchanged; each is one change and invalidates the views.
@@ -92,8 +97,9 @@ public:
     void SetShowAxes(bool Value);
 
     // ---- Derived shapes ----
-    // The 100 outline points around the displayed rectangle; while editing also the handles, the
-    // roll, pitch and yaw handles spaced by 100 pixels of View (of the entity's view when null).
+    // The 100 outline points around the displayed rectangle, made anew when next asked for; while
+    // editing also the handles, the roll, pitch and yaw handles spaced by 100 pixels of View (of the
+    // entity's view when null).
     void UpdateOutline(IGraphics* View = nullptr);
     // The location point at the rectangle's centre, or the three points at the plane's foot and its
     // in-plane axes.
@@ -127,7 +133,7 @@ public:
     static void ProjectCurveClick(TGeometryList& List);
 
     // ---- Overrides ----
-    TDataObject GetDataObject() override { return TDataObject::Of(FPlane.get()); }
+    TDataObject GetDataObject() override { return TDataObject::Of(&FPlane); }
     void UpdateMenuItems(TMenuItem& Root) override;
     void AddMenuItems(TMenuItem& Root) override;
     // The handles while editing, else the outline points, so that the rectangle's border picks.
@@ -169,14 +175,16 @@ private:
     void DrawEditShapes(IGraphics& View, bool InColour);
     // The corners of the displayed rectangle; false for a plane without a normal.
     bool Corners(std::array<TMVector, 4>& C) const;
-    void FillOutline();
+    void FillOutline() const;
     // Every visible entity of the owner list that the plane cuts as a curve, or as a surface.
     std::vector<TGeometry*> CutEntities(bool Surfaces) const;
     IPlaneFrame* PlaneFrame() const;
     template <class T>
     void SetSwitch(T& Field, T Value);
 
-    std::unique_ptr<TPlane> FPlane;
+    // Held in the entity itself, not each in a block of its own: a file of trimmed faces brings a
+    // plane under every face. Mutable, as the accessors above hand them out from const.
+    mutable TPlane FPlane;
     TGeoPlaneMode Mode = pmZ;
     std::uint8_t SortAxis = 0;
     bool ShowCurveIntersections = false;
@@ -184,10 +192,10 @@ private:
     bool ShowAxes = false;
     bool ShowSurfaceIntersections = false;
     bool ShowIntersectionCurve = false;
-    std::unique_ptr<TPolyline> FOutline;
-    std::unique_ptr<TPolyline> FHandles;
-    std::unique_ptr<TPolyline> FCurveIntersections;
-    std::unique_ptr<TPolylineList> FSurfaceIntersections;
+    mutable TPolyline FOutline;
+    mutable TPolyline FHandles;
+    mutable TPolyline FCurveIntersections;
+    mutable TPolylineList FSurfaceIntersections;
     TMVector DragOrigin;
     TMVector DragDirection;
     // Set by the messages of the document: the intersections are made again before they are next

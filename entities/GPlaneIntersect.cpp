@@ -79,9 +79,9 @@ bool TGeoPlane::ApplyPendingChanges() {
 }
 
 void TGeoPlane::CalculateCurveIntersections() {
-    TPolyline& Points = *FCurveIntersections;
+    TPolyline& Points = FCurveIntersections;
     Points.Clear();
-    const TMPlane& Cut = FPlane->Plane();
+    const TMPlane& Cut = FPlane.Plane();
     for (TGeometry* G : CutEntities(false)) {
         if (!PlaneCutsBox(Cut, G->GetExtents())) continue;
         if (const std::unique_ptr<TPolyline> Crossings = G->IntersectPlane(Cut)) Points.AddCopies(*Crossings);
@@ -91,14 +91,14 @@ void TGeoPlane::CalculateCurveIntersections() {
 }
 
 void TGeoPlane::CalculateSurfaceIntersections() {
-    FSurfaceIntersections->Clear();
-    const TMPlane& Cut = FPlane->Plane();
+    FSurfaceIntersections.Clear();
+    const TMPlane& Cut = FPlane.Plane();
     for (TGeometry* G : CutEntities(true)) {
         if (!PlaneCutsBox(Cut, G->GetExtents())) continue;
         const std::unique_ptr<TPolygonList> Facets = G->CreatePolygonRepresentation(CutPurpose);
         if (!Facets) continue;
         if (const std::unique_ptr<TPolylineList> Lines = IntersectPlaneWithPolygons(Cut, *Facets))
-            FSurfaceIntersections->TakeFrom(*Lines);
+            FSurfaceIntersections.TakeFrom(*Lines);
     }
 }
 
@@ -119,20 +119,20 @@ void TGeoPlane::RefreshIntersections() {
 
 void TGeoPlane::PolylineFromIntersections() {
     if (IntersectionsStale) RefreshIntersections();
-    if (GetOwnerList() == nullptr || FCurveIntersections->Count() < PolylinePoints) return;
-    GetOwnerList()->Add(CurveThrough<TGeoPline>(*FCurveIntersections))->Redraw();
+    if (GetOwnerList() == nullptr || FCurveIntersections.Count() < PolylinePoints) return;
+    GetOwnerList()->Add(CurveThrough<TGeoPline>(FCurveIntersections))->Redraw();
 }
 
 void TGeoPlane::BSplineFromIntersections() {
     if (IntersectionsStale) RefreshIntersections();
-    if (GetOwnerList() == nullptr || FCurveIntersections->Count() < SplinePoints) return;
-    GetOwnerList()->Add(CurveThrough<TGeoBSpline>(*FCurveIntersections))->Redraw();
+    if (GetOwnerList() == nullptr || FCurveIntersections.Count() < SplinePoints) return;
+    GetOwnerList()->Add(CurveThrough<TGeoBSpline>(FCurveIntersections))->Redraw();
 }
 
 void TGeoPlane::CubicSplineFromIntersections() {
     if (IntersectionsStale) RefreshIntersections();
-    if (GetOwnerList() == nullptr || FCurveIntersections->Count() < SplinePoints) return;
-    GetOwnerList()->Add(CurveThrough<TGeoCBSpline>(*FCurveIntersections))->Redraw();
+    if (GetOwnerList() == nullptr || FCurveIntersections.Count() < SplinePoints) return;
+    GetOwnerList()->Add(CurveThrough<TGeoCBSpline>(FCurveIntersections))->Redraw();
 }
 
 void TGeoPlane::IntersectSurfaceClick(TGeometryList& List) {

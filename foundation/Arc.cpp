@@ -1,6 +1,7 @@
 #include "foundation/Arc.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "foundation/Graphics.h"
@@ -32,20 +33,48 @@ std::array<TMVector, SweepSteps + 1> SweepPoints(const TMVector& Centre, const T
     return Points;
 }
 
+// Cosine and sine of the angles of a full turn, I 2 pi / SweepSteps, worked out once: every circle's
+// points stand at those angles, and a document of circles asks for its boxes again and again.
+struct TFullTurn {
+    std::array<double, SweepSteps + 1> Cos, Sin;
+};
+
+const TFullTurn& FullTurn() {
+    static const TFullTurn Table = [] {
+        TFullTurn T;
+        const double Sweep = 2 * std::numbers::pi;
+        for (int I = 0; I <= SweepSteps; ++I) {
+            const double A = I * Sweep / SweepSteps;
+            T.Cos[I] = std::cos(A);
+            T.Sin[I] = std::sin(A);
+        }
+        return T;
+    }();
+    return Table;
+}
+
+// The points SweepPoints gives for a full turn, to the last bit.
 std::array<TMVector, SweepSteps + 1> CirclePoints(const TMCircle& F) {
-    return SweepPoints(F.Centre, F.XAxis, F.YAxis, F.Radius, 2 * std::numbers::pi);
+    const TFullTurn& T = FullTurn();
+    std::array<TMVector, SweepSteps + 1> Points;
+    for (int I = 0; I <= SweepSteps; ++I)
+        Points[I] = VectorSum3(F.Centre, VectorScale(F.XAxis, F.Radius * T.Cos[I]), VectorScale(F.YAxis, F.Radius * T.Sin[I]));
+    return Points;
 }
 
 std::array<TMVector, SweepSteps + 1> ArcPoints(const TMArc& F) {
     return SweepPoints(F.Centre, F.XAxis, F.YAxis, F.Radius, F.Sweep);
 }
 
+// Boxes of circles and arcs are asked for again and again (on every change and extents query of a
+// document): the sides grow in registers.
 template <std::size_t N>
 TMBox BoxOf(const std::array<TMVector, N>& Points) {
     TMBox B;
     InitEmptyBox(B);
-    for (const auto& P : Points) ExtendBoxByVector(P, B);
-    return B;
+    TBoxSides Sides(B);
+    for (const auto& P : Points) Sides.Take(P.X, P.Y, P.Z);
+    return Sides.Box();
 }
 
 template <std::size_t N>
@@ -191,55 +220,86 @@ void TCircle::LoadFromText(TTextReader& In) {
 template <std::size_t N>
 TKeptPlacement<N>::~TKeptPlacement() = default;
 
+namespace {
+
+// A record of placed values of either format, with what both hold: the points they gave, the centre
+// and the unit.
+template <class Record, std::size_t N>
+std::unique_ptr<Record> NewRecord(const TPlacedArcValues& Values, const std::array<TRPoint, N>& Points) {
+    auto R = std::make_unique<Record>();
+    for (std::size_t I = 0; I < N; ++I) R->Gave[I] = Points[I].Vector();
+    R->Centre = Values.Centre;
+    R->UnitsPerDesignUnit = Values.UnitsPerDesignUnit;
+    return R;
+}
+
+// The values of Format that both records hold, Gave among them.
+template <class Record>
+TPlacedArcValues ValuesOfRecord(const Record& R, TPlacedArcFormat Format) {
+    TPlacedArcValues V;
+    V.Format = Format;
+    V.Centre = R.Centre;
+    V.UnitsPerDesignUnit = R.UnitsPerDesignUnit;
+    V.Gave.assign(R.Gave.begin(), R.Gave.end());
+    return V;
+}
+
+}  // namespace
+
 template <std::size_t N>
 void TKeptPlacement<N>::Keep(TPlacedArcValues Values, const std::array<TRPoint, N>& Points) {
     FDxf.reset();
-    FOther.reset();
+    FIges.reset();
     if (Values.Format == TPlacedArcFormat::DXF) {
-        FDxf = std::make_unique<TDxf>();
-        for (std::size_t I = 0; I < N; ++I) FDxf->Gave[I] = Points[I].Vector();
-        FDxf->Centre = Values.Centre;
+        FDxf = NewRecord<TDxf>(Values, Points);
         FDxf->Extrusion = Values.Extrusion;
         FDxf->Radius = Values.Radius;
         FDxf->StartAngle = Values.StartAngle;
         FDxf->EndAngle = Values.EndAngle;
-        FDxf->UnitsPerDesignUnit = Values.UnitsPerDesignUnit;
         return;
     }
-    Values.Gave.clear();
-    Values.Gave.reserve(N);
-    for (const TRPoint& P : Points) Values.Gave.push_back(P.Vector());
-    FOther = std::make_unique<TPlacedArcValues>(std::move(Values));
+    FIges = NewRecord<TIges>(Values, Points);
+    FIges->Start = Values.Start;
+    FIges->End = Values.End;
+    // Compared bit for bit: a matrix of negative zeros is kept as it was given.
+    if (std::memcmp(&Values.Placement, &IdentityMatrix, sizeof(TMMatrix)) != 0)
+        FIges->Placement = std::make_unique<TMMatrix>(Values.Placement);
 }
 
 template <std::size_t N>
 std::optional<TPlacedArcValues> TKeptPlacement<N>::Still(TPlacedArcFormat Format, const std::array<TRPoint, N>& Points) const {
     const auto Same = [&](const auto& Gave) {
-        if (Gave.size() != N) return false;
         for (std::size_t I = 0; I < N; ++I)
             if (!(Points[I].Vector() == Gave[I])) return false;
         return true;
     };
     if (FDxf && Format == TPlacedArcFormat::DXF && Same(FDxf->Gave)) {
-        TPlacedArcValues V;
-        V.Format = TPlacedArcFormat::DXF;
-        V.Centre = FDxf->Centre;
+        TPlacedArcValues V = ValuesOfRecord(*FDxf, Format);
         V.Extrusion = FDxf->Extrusion;
         V.Radius = FDxf->Radius;
         V.StartAngle = FDxf->StartAngle;
         V.EndAngle = FDxf->EndAngle;
-        V.UnitsPerDesignUnit = FDxf->UnitsPerDesignUnit;
-        V.Gave.assign(FDxf->Gave.begin(), FDxf->Gave.end());
         return V;
     }
-    if (FOther && FOther->Format == Format && Same(FOther->Gave)) return *FOther;
+    if (FIges && Format == TPlacedArcFormat::IGES && Same(FIges->Gave)) {
+        TPlacedArcValues V = ValuesOfRecord(*FIges, Format);
+        V.Placement = FIges->Placement ? *FIges->Placement : IdentityMatrix;
+        V.Start = FIges->Start;
+        V.End = FIges->End;
+        return V;
+    }
     return std::nullopt;
 }
 
 template <std::size_t N>
 void TKeptPlacement<N>::Assign(const TKeptPlacement& Other) {
     FDxf = Other.FDxf ? std::make_unique<TDxf>(*Other.FDxf) : nullptr;
-    FOther = Other.FOther ? std::make_unique<TPlacedArcValues>(*Other.FOther) : nullptr;
+    FIges.reset();
+    if (Other.FIges) {
+        const TIges& O = *Other.FIges;
+        FIges.reset(new TIges{O.Gave, O.Centre, O.Start, O.End, O.UnitsPerDesignUnit,
+                              O.Placement ? std::make_unique<TMMatrix>(*O.Placement) : nullptr});
+    }
 }
 
 template class TKeptPlacement<3>;

@@ -43,8 +43,9 @@ struct TPlacedArcValues {
 };
 
 // The placed values of an arc (N = 3) or a circle (N = 5) with the N points they gave. A drawing
-// holds arcs by the hundred thousand: the DXF values are kept in a small record of their own, not
-// in a whole TPlacedArcValues, and nothing is kept for a shape no file placed.
+// holds arcs by the hundred thousand: the values of each format are kept in a small record of their
+// own, not in a whole TPlacedArcValues, an IGES placement only when it is not the identity, and
+// nothing is kept for a shape no file placed.
 template <std::size_t N>
 class TKeptPlacement {
 public:
@@ -65,9 +66,15 @@ private:
         TMVector Centre, Extrusion;
         double Radius, StartAngle, EndAngle, UnitsPerDesignUnit;
     };
+    struct TIges {
+        std::array<TMVector, N> Gave;
+        TMVector Centre, Start, End;
+        double UnitsPerDesignUnit;
+        // Null for the identity, which most arcs of a file are placed by.
+        std::unique_ptr<TMMatrix> Placement;
+    };
     std::unique_ptr<TDxf> FDxf;
-    // Any other format: the values whole, Gave among them.
-    std::unique_ptr<TPlacedArcValues> FOther;
+    std::unique_ptr<TIges> FIges;
 };
 
 // P0 the centre, P1 = centre + r X, P2 = centre + r Y, P3 = centre - r X, P4 = centre - r Y, with X

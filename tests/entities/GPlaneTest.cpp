@@ -15,6 +15,7 @@
 #include "document/GeometryQuery.h"
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
+#include "foundation/SlotPool.h"
 
 namespace sarnova::test {
 namespace {
@@ -111,6 +112,40 @@ TEST_F(PlaneDocumentTest, TheOutlineHasAHundredPointsAroundTheRectangle) {
     const TMBox B = Plane->Outline().Extents();
     ExpectNear(B.Min, {-5, -5, 0});
     ExpectNear(B.Max, {5, 5, 0});
+}
+
+// The outline is made when it is picked or asked for, not at every change of the document nor at
+// every drawing: a file of trimmed faces brings a plane under each face, and the outlines of planes
+// nobody picks would hold a hundred points each. Made late, it is the rectangle of the extents of
+// that moment.
+TEST_F(PlaneDocumentTest, TheOutlineIsMadeWhenAskedForFromTheExtentsOfThatMoment) {
+    constexpr int Planes = 200;
+    const std::size_t Before = SlotPoolBytes().InUse;
+    std::vector<std::unique_ptr<TGeometry>> Batch;
+    for (int I = 0; I < Planes; ++I) {
+        auto P = std::make_unique<TGeoPlane>();
+        P->Plane().SetPlane({{0, 0, 1}, 0.01 * I});
+        Batch.push_back(std::move(P));
+    }
+    Doc.AddBatch(Batch);
+    // Drawn, unselected: the location handle is all each one holds in points.
+    TPlanView View;
+    for (int I = 0; I < Doc.Count(); ++I) {
+        Doc.Items(I).Draw(View);
+        Doc.Items(I).DrawRendered(View);
+    }
+    EXPECT_LT(SlotPoolBytes().InUse - Before, Planes * 4 * sizeof(TRPoint));
+
+    AddPline(Doc, {{-5, -5, 0}, {15, 25, 2}}, "Wider");
+    ASSERT_EQ(Plane->GetPointCount(), 100);
+    const TMBox B = Plane->Outline().Extents();
+    ExpectNear(B.Min, {-5, -5, 0});
+    ExpectNear(B.Max, {15, 25, 0});
+    ExpectNear(Plane->GetPoint(0)->Vector(), Plane->Outline().Point(0)->Vector());
+    // Moved, the plane gives the moved rectangle the next time it is asked.
+    Plane->SetOffset(2);
+    EXPECT_NEAR(Plane->Outline().Extents().Min.Z, 2, 1e-12);
+    EXPECT_EQ(Plane->GetPoint(100), nullptr);
 }
 
 TEST_F(PlaneDocumentTest, ModesTakeTheirNormals) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
+#include <random>
+#include <utility>
 
 #include "TextBlock.h"
 #include "VkMathsExpect.h"
@@ -40,6 +45,43 @@ TEST(Circle, SetFrameLaysTheQuadrantHandles) {
     EXPECT_DOUBLE_EQ(F.Radius, 2);
     ExpectNear(F.Normal, {0, 0, -1});  // (P2 - P0) x (P1 - P0)
     ExpectNear(C->Normal(), {0, 0, -1});
+}
+
+// The circle's points are worked out from a table of the angles of a full turn: for circles of every
+// size, place and tilt they must be, bit for bit, the points cos and sin give at angles i 2 pi / 100,
+// since documents and files hold boxes and polylines made from them.
+TEST(Circle, PointsAreThoseOfTheAnglesOfAFullTurnToTheLastBit) {
+    std::mt19937_64 Random(std::getenv("SARNOVA_SEED") ? std::strtoull(std::getenv("SARNOVA_SEED"), nullptr, 10) : 105);
+    std::uniform_real_distribution<double> Coordinate(-1e4, 1e4), Unit(-1, 1), Exponent(-6, 6);
+    const int Circles = std::getenv("SARNOVA_LONG") ? 20000 : 200;
+    for (int K = 0; K < Circles; ++K) {
+        TMVector N{Unit(Random), Unit(Random), Unit(Random)};
+        if (K % 3 == 0) N = {0, 0, K % 2 ? 1.0 : -1.0};
+        if (VectorLength(N) < 1e-3) continue;
+        const TMCircle F = MakeCircle({Coordinate(Random), Coordinate(Random), Coordinate(Random)}, N,
+                                      std::pow(10.0, Exponent(Random)));
+        const auto C = CircleFrom(F);
+        const TMCircle G = C->Frame();
+        const auto L = C->AsPolyline();
+        ASSERT_EQ(L->Count(), 101);
+        TMBox Box;
+        Box.Min = {1e300, 1e300, 1e300};
+        Box.Max = {-1e300, -1e300, -1e300};
+        for (int I = 0; I <= 100; ++I) {
+            const double A = I * (2 * Pi) / 100;
+            const double Cos = G.Radius * std::cos(A), Sin = G.Radius * std::sin(A);
+            const double P[3] = {G.Centre.X + G.XAxis.X * Cos + G.YAxis.X * Sin, G.Centre.Y + G.XAxis.Y * Cos + G.YAxis.Y * Sin,
+                                 G.Centre.Z + G.XAxis.Z * Cos + G.YAxis.Z * Sin};
+            ASSERT_EQ(L->Point(I)->X, P[0]) << K << " " << I;
+            ASSERT_EQ(L->Point(I)->Y, P[1]) << K << " " << I;
+            ASSERT_EQ(L->Point(I)->Z, P[2]) << K << " " << I;
+            Box.Min = {std::min(Box.Min.X, P[0]), std::min(Box.Min.Y, P[1]), std::min(Box.Min.Z, P[2])};
+            Box.Max = {std::max(Box.Max.X, P[0]), std::max(Box.Max.Y, P[1]), std::max(Box.Max.Z, P[2])};
+        }
+        const TMBox B = C->Extents();
+        ASSERT_EQ(B.Min, Box.Min) << K;
+        ASSERT_EQ(B.Max, Box.Max) << K;
+    }
 }
 
 TEST(Circle, ExtentsAndPolylineFollowTheFrame) {
@@ -266,71 +308,80 @@ TEST(Arc, DrawingRoutinesRunOneStripOf101Points) {
 }
 
 // The values a file placed an arc or a circle with come back only for that file's format, only while
-// the points are those they gave, and travel with Assign; for each format and each shape.
+// the points are those they gave, and travel with Assign; for each format and each shape, and for
+// placements the identity (which is not kept), a move, and the identity written with a negative zero
+// (which comes back with its sign, as the file gave it).
 TEST(PlacedValues, ComeBackForTheirFormatWhileThePointsStand) {
-    const auto Values = [](TPlacedArcFormat Format) {
-        TPlacedArcValues V;
-        V.Format = Format;
-        V.Placement = MatrixTranslation(1, 2, 3);
-        V.Centre = {1.5, -2.25, 0.125};
-        V.Start = {4, 5, 6};
-        V.End = {7, 8, 9};
-        V.Extrusion = {0, 0.6, -0.8};
-        V.Radius = 3.75;
-        V.StartAngle = 350;
-        V.EndAngle = -10;
-        V.UnitsPerDesignUnit = 1000;
-        return V;
-    };
-    const auto Expect = [](const std::optional<TPlacedArcValues>& Got, const TPlacedArcValues& Want) {
-        ASSERT_TRUE(Got);
-        EXPECT_EQ(Got->Format, Want.Format);
-        EXPECT_EQ(Got->Centre, Want.Centre);
-        EXPECT_EQ(Got->UnitsPerDesignUnit, Want.UnitsPerDesignUnit);
-        if (Want.Format == TPlacedArcFormat::DXF) {
-            EXPECT_EQ(Got->Extrusion, Want.Extrusion);
-            EXPECT_EQ(Got->Radius, Want.Radius);
-            EXPECT_EQ(Got->StartAngle, Want.StartAngle);
-            EXPECT_EQ(Got->EndAngle, Want.EndAngle);
-        } else {
-            EXPECT_EQ(Got->Start, Want.Start);
-            EXPECT_EQ(Got->End, Want.End);
-            for (int R = 0; R < 4; ++R)
-                for (int C = 0; C < 4; ++C) EXPECT_EQ(Got->Placement[R][C], Want.Placement[R][C]);
-        }
-    };
-    for (const TPlacedArcFormat Format : {TPlacedArcFormat::DXF, TPlacedArcFormat::IGES}) {
-        SCOPED_TRACE(Format == TPlacedArcFormat::DXF ? "DXF" : "IGES");
-        const TPlacedArcFormat Other = Format == TPlacedArcFormat::DXF ? TPlacedArcFormat::IGES : TPlacedArcFormat::DXF;
-        TArc A;
-        A.SetFrame(ArcFromAngles({1, 2, 3}, {0, 0, -1}, 2, 0.25, 2.5));
-        EXPECT_FALSE(A.PlacedValues(Format));
-        A.SetPlacedValues(Values(Format));
-        Expect(A.PlacedValues(Format), Values(Format));
-        EXPECT_FALSE(A.PlacedValues(Other));
-        TArc Copy;
-        Copy.Assign(A);
-        Expect(Copy.PlacedValues(Format), Values(Format));
-        // Any point moved, by as little as a digit: the values no longer describe the arc.
-        for (int I = 0; I < 3; ++I) {
-            TArc Moved;
-            Moved.Assign(A);
-            Moved.GetPoint(I)->Y = std::nextafter(Moved.GetPoint(I)->Y, 1e300);
-            EXPECT_FALSE(Moved.PlacedValues(Format)) << "point " << I;
-        }
-        // Placed again by the other format: only that one's values stand.
-        Copy.SetPlacedValues(Values(Other));
-        EXPECT_FALSE(Copy.PlacedValues(Format));
-        Expect(Copy.PlacedValues(Other), Values(Other));
+    TMMatrix NegativeZero = IdentityMatrix;
+    NegativeZero[0][1] = -0.0;
+    const std::pair<const char*, TMMatrix> Placements[] = {
+        {"identity", IdentityMatrix}, {"move", MatrixTranslation(1, 2, 3)}, {"negative zero", NegativeZero}};
+    for (const auto& Case : Placements) {
+        SCOPED_TRACE(Case.first);
+        const TMMatrix& Placement = Case.second;
+        const auto Values = [&Placement](TPlacedArcFormat Format) {
+            TPlacedArcValues V;
+            V.Format = Format;
+            V.Placement = Placement;
+            V.Centre = {1.5, -2.25, 0.125};
+            V.Start = {4, 5, 6};
+            V.End = {7, 8, 9};
+            V.Extrusion = {0, 0.6, -0.8};
+            V.Radius = 3.75;
+            V.StartAngle = 350;
+            V.EndAngle = -10;
+            V.UnitsPerDesignUnit = 1000;
+            return V;
+        };
+        const auto Expect = [](const std::optional<TPlacedArcValues>& Got, const TPlacedArcValues& Want) {
+            ASSERT_TRUE(Got);
+            EXPECT_EQ(Got->Format, Want.Format);
+            EXPECT_EQ(Got->Centre, Want.Centre);
+            EXPECT_EQ(Got->UnitsPerDesignUnit, Want.UnitsPerDesignUnit);
+            if (Want.Format == TPlacedArcFormat::DXF) {
+                EXPECT_EQ(Got->Extrusion, Want.Extrusion);
+                EXPECT_EQ(Got->Radius, Want.Radius);
+                EXPECT_EQ(Got->StartAngle, Want.StartAngle);
+                EXPECT_EQ(Got->EndAngle, Want.EndAngle);
+            } else {
+                EXPECT_EQ(Got->Start, Want.Start);
+                EXPECT_EQ(Got->End, Want.End);
+                EXPECT_EQ(std::memcmp(&Got->Placement, &Want.Placement, sizeof(TMMatrix)), 0);
+            }
+        };
+        for (const TPlacedArcFormat Format : {TPlacedArcFormat::DXF, TPlacedArcFormat::IGES}) {
+            SCOPED_TRACE(Format == TPlacedArcFormat::DXF ? "DXF" : "IGES");
+            const TPlacedArcFormat Other = Format == TPlacedArcFormat::DXF ? TPlacedArcFormat::IGES : TPlacedArcFormat::DXF;
+            TArc A;
+            A.SetFrame(ArcFromAngles({1, 2, 3}, {0, 0, -1}, 2, 0.25, 2.5));
+            EXPECT_FALSE(A.PlacedValues(Format));
+            A.SetPlacedValues(Values(Format));
+            Expect(A.PlacedValues(Format), Values(Format));
+            EXPECT_FALSE(A.PlacedValues(Other));
+            TArc Copy;
+            Copy.Assign(A);
+            Expect(Copy.PlacedValues(Format), Values(Format));
+            // Any point moved, by as little as a digit: the values no longer describe the arc.
+            for (int I = 0; I < 3; ++I) {
+                TArc Moved;
+                Moved.Assign(A);
+                Moved.GetPoint(I)->Y = std::nextafter(Moved.GetPoint(I)->Y, 1e300);
+                EXPECT_FALSE(Moved.PlacedValues(Format)) << "point " << I;
+            }
+            // Placed again by the other format: only that one's values stand.
+            Copy.SetPlacedValues(Values(Other));
+            EXPECT_FALSE(Copy.PlacedValues(Format));
+            Expect(Copy.PlacedValues(Other), Values(Other));
 
-        auto C = CircleFrom(MakeCircle({1, 2, 3}, {0, 0, 1}, 2));
-        C->SetPlacedValues(Values(Format));
-        Expect(C->PlacedValues(Format), Values(Format));
-        TCircle CircleCopy;
-        CircleCopy.Assign(*C);
-        Expect(CircleCopy.PlacedValues(Format), Values(Format));
-        C->Point(4)->Z += 1e-9;
-        EXPECT_FALSE(C->PlacedValues(Format));
-        EXPECT_TRUE(CircleCopy.PlacedValues(Format));
+            auto C = CircleFrom(MakeCircle({1, 2, 3}, {0, 0, 1}, 2));
+            C->SetPlacedValues(Values(Format));
+            Expect(C->PlacedValues(Format), Values(Format));
+            TCircle CircleCopy;
+            CircleCopy.Assign(*C);
+            Expect(CircleCopy.PlacedValues(Format), Values(Format));
+            C->Point(4)->Z += 1e-9;
+            EXPECT_FALSE(C->PlacedValues(Format));
+            EXPECT_TRUE(CircleCopy.PlacedValues(Format));
+        }
     }
 }
