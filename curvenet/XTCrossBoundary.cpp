@@ -1,6 +1,8 @@
 #include "curvenet/XTCrossBoundary.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -160,12 +162,18 @@ private:
     void SegmentKnuckle(int Side);
     void SegmentOther();
     void GenerateSegment(const TCBSegment& S);
+    bool TakeCut(TXTFin& Fin, const TBSpline& Whole, double Lo, double Hi);
+    void NoteCut(TXTFin& Fin, const std::shared_ptr<const TBSpline>& Whole, double Lo, double Hi, const TXTBSpline& Piece);
 
     TXTCurve& Curve;
     bool Linear;
     const std::function<void(const TInfoMessage&)>& OnMessage;
     TFinDirections* Known;
     TCrossTangentVertices* Kept;
+    // The pair of ribbons TakeCut last read the knots of, and whether they agree.
+    const TBSpline* CheckedThen = nullptr;
+    const TBSpline* CheckedNow = nullptr;
+    bool KnotsAgree = false;
     // The messages Calculate gives, while it works for Kept.
     std::vector<TInfoMessage>* Said = nullptr;
     // Whether every vertex of the chain walked last was found as before.
@@ -175,6 +183,12 @@ private:
 };
 
 }  // namespace
+
+struct TCrossTangentVertices::TCut {
+    std::shared_ptr<const TBSpline> Whole;
+    double Lo = 0, Hi = 0;
+    std::unique_ptr<TXTBSpline> Piece;
+};
 
 struct TCrossTangentVertices::TKept {
     const TXTCurve* Curve;
@@ -186,7 +200,10 @@ struct TCrossTangentVertices::TKept {
 
 TCrossTangentVertices::TCrossTangentVertices() = default;
 TCrossTangentVertices::~TCrossTangentVertices() = default;
-void TCrossTangentVertices::Clear() { FKept.clear(); }
+void TCrossTangentVertices::Clear() {
+    FKept.clear();
+    Cuts.clear();
+}
 void TCrossTangentVertices::Forget(const TVertex* V) { FKept.erase(V); }
 
 class TCrossTangentRun {
@@ -662,6 +679,10 @@ void TCrossBoundaryTangent::GenerateSegment(const TCBSegment& S) {
     TXTBSpline Ribbon(InterpolatingCubicBSpline(Points, NaturalEndCondition, NaturalEndCondition, false));
     // Its knots built once for all the pieces cut from it.
     Ribbon.Spline().UpdateKnots();
+    // Held by the pieces' records, to tell next time which pieces come out as they did.
+    std::shared_ptr<const TBSpline> Whole;
+    if (Kept != nullptr) Whole = std::shared_ptr<const TBSpline>(Ribbon.Spline().Clone());
+    CheckedThen = CheckedNow = nullptr;
     for (int I = S.FirstIndex + 1; I <= S.LastIndex; ++I) {
         const auto& Edges = Vertices[static_cast<std::size_t>(I)].EdgesBefore;
         const double Base = I - 1 - S.FirstIndex;
@@ -673,6 +694,9 @@ void TCrossBoundaryTangent::GenerateSegment(const TCBSegment& S) {
             const double Lo = Base + (Total > 0 ? Before / Total : 0);
             const double Hi = Base + (Total > 0 ? (Before + L) / Total : 1);
             Before += L;
+            TXTFin* Fin = S.Side == 2 ? E->XTFin2() : E->XTFin1();
+            if (Kept != nullptr && TakeCut(*Fin, *Whole, Lo, Hi) && (S.Side != 0 || TakeCut(*E->XTFin2(), *Whole, Lo, Hi)))
+                continue;
             std::unique_ptr<TXTBSpline> Piece = Ribbon.SubCurve(Lo, Hi);
             Piece->NormaliseKnots();
             if (S.Side == 0) {
@@ -682,12 +706,78 @@ void TCrossBoundaryTangent::GenerateSegment(const TCBSegment& S) {
                     Negated->PointAt(K, P);
                     Negated->SetPoint(K, VectorNegate(P));
                 }
+                if (Kept != nullptr) NoteCut(*E->XTFin2(), Whole, Lo, Hi, *Negated);
                 E->XTFin2()->SetRibbon(std::move(Negated));
             }
-            (S.Side == 2 ? E->XTFin2() : E->XTFin1())->SetRibbon(std::move(Piece));
+            if (Kept != nullptr) NoteCut(*Fin, Whole, Lo, Hi, *Piece);
+            Fin->SetRibbon(std::move(Piece));
             if (Kept != nullptr) Kept->Reribboned.insert(E);
         }
     }
+}
+
+// Whether the piece of Whole from Lo to Hi is, to the last bit, the one Fin's ribbon was last cut as
+// (the same knots, the same control points wherever they reach the piece or the knots it may snap
+// its ends to, the same ends): then Fin gets that piece again.
+bool TCrossBoundaryTangent::TakeCut(TXTFin& Fin, const TBSpline& Whole, double Lo, double Hi) {
+    const auto It = Kept->Cuts.find(&Fin);
+    if (It == Kept->Cuts.end()) return false;
+    const TCrossTangentVertices::TCut& Cut = *It->second;
+    const TBSpline& Then = *Cut.Whole;
+    const auto Same = [](double A, double B) { return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B); };
+    if (!Same(Cut.Lo, Lo) || !Same(Cut.Hi, Hi)) return false;
+    const int Order = Whole.GetOrder(), Count = Whole.Count(), Knots = Whole.KnotCount();
+    // The knots, the same to the bit, finite and running upwards: read once for the pieces of a
+    // chain, which were mostly cut from one ribbon.
+    if (&Then != CheckedThen || &Whole != CheckedNow) {
+        CheckedThen = &Then;
+        CheckedNow = &Whole;
+        KnotsAgree = Then.GetOrder() == Order && Then.Count() == Count && Then.KnotCount() == Knots && Then.KnotType == Whole.KnotType &&
+                     Count > 0 && Knots > 0;
+        for (int K = 1; K <= Knots && KnotsAgree; ++K)
+            KnotsAgree = Same(Then.Knot(K), Whole.Knot(K)) && std::isfinite(Whole.Knot(K)) && (K == 1 || Whole.Knot(K - 1) <= Whole.Knot(K));
+    }
+    if (!KnotsAgree) return false;
+    // Point J shapes the curve between knots J + 1 and J + Order + 1 (counted from 1). Each point
+    // whose reach, or a neighbour's, comes within a margin of the piece (far past the distance at
+    // which a cut snaps to a knot) is read: points First .. Last.
+    const double Margin = 1e-6 * (std::fabs(Whole.Knot(1)) + std::fabs(Whole.Knot(Knots)) + 1);
+    const auto Reaches = [&](int J) { return Whole.Knot(std::min(J + Order + 2, Knots)) >= Lo - Margin; };
+    const auto Starts = [&](int J) { return Whole.Knot(std::max(J, 1)) <= Hi + Margin; };
+    int First = 0, Past = Count;
+    while (First < Past) {
+        const int Mid = First + (Past - First) / 2;
+        if (Reaches(Mid))
+            Past = Mid;
+        else
+            First = Mid + 1;
+    }
+    int Last = First - 1;
+    for (int Upper = Count; Last + 1 < Upper;) {
+        const int Mid = Last + 1 + (Upper - Last - 1) / 2;
+        if (Starts(Mid))
+            Last = Mid;
+        else
+            Upper = Mid;
+    }
+    if (Last < First) return false;
+    for (int J = First; J <= Last; ++J) {
+        const TRPoint& P = *Then.Point(J);
+        const TRPoint& Q = *Whole.Point(J);
+        if (!Same(P.X, Q.X) || !Same(P.Y, Q.Y) || !Same(P.Z, Q.Z) || !Same(P.W, Q.W)) return false;
+    }
+    Fin.SetRibbon(Cut.Piece->Clone());
+    return true;
+}
+
+void TCrossBoundaryTangent::NoteCut(TXTFin& Fin, const std::shared_ptr<const TBSpline>& Whole, double Lo, double Hi,
+                                    const TXTBSpline& Piece) {
+    auto Cut = std::make_unique<TCrossTangentVertices::TCut>();
+    Cut->Whole = Whole;
+    Cut->Lo = Lo;
+    Cut->Hi = Hi;
+    Cut->Piece = Piece.Clone();
+    Kept->Cuts[&Fin] = std::move(Cut);
 }
 
 void TCrossBoundaryTangent::Generate(const std::vector<TXTEdge*>& Remaining) {

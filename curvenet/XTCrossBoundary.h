@@ -69,6 +69,12 @@ public:
     std::function<bool(const TXTEdge*)> RibbonsStand;
     // The edges whose ribbons were made again in this generation.
     std::unordered_set<const TXTEdge*> Reribboned;
+    // Each fin's ribbon as last cut, with the chain's ribbon it was cut from and where: a chain's
+    // ribbon is fitted through all its vertices, so a change at one of them reaches every piece, but
+    // pieces far enough off come out to the last bit as before, and a piece cut again from numbers
+    // that are the same there is the same piece.
+    struct TCut;
+    std::unordered_map<const TFin*, std::unique_ptr<TCut>> Cuts;
     struct TKept;
 
 private:

@@ -878,8 +878,17 @@ bool WithinOneSpan(TXTEdge& E) {
     const double Lo = std::min(A.T, B.T), Hi = std::max(A.T, B.T);
     // The span's knots within the distance a piece's ends are snapped to them are its ends.
     const double Tolerance = TBSpline::KnotSnapTolerance * (S.MaxT() - S.MinT());
-    for (int K = 1; K <= S.KnotCount(); ++K)
-        if (S.Knot(K) > Lo + Tolerance && S.Knot(K) < Hi - Tolerance) return false;
+    // The knots run upwards: the first one past Lo's snap distance is the only one to ask (the
+    // pieces of a curve of many points would each read all its knots).
+    int First = 1, Past = S.KnotCount() + 1;
+    while (First < Past) {
+        const int Mid = First + (Past - First) / 2;
+        if (S.Knot(Mid) > Lo + Tolerance)
+            Past = Mid;
+        else
+            First = Mid + 1;
+    }
+    if (First <= S.KnotCount() && S.Knot(First) < Hi - Tolerance) return false;
     return S.GetOrder() <= 4;
 }
 

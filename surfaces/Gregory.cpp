@@ -1,6 +1,7 @@
 #include "surfaces/Gregory.h"
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/Graphics.h"
@@ -86,6 +87,51 @@ std::array<double, 4> BernsteinCubic(double T) {
 
 TMVector Axpy(const TMVector& Y, double A, const TMVector& X) {
     return {Y.X + A * X.X, Y.Y + A * X.Y, Y.Z + A * X.Z};
+}
+
+// Position and partial derivatives of the net Points at (U, V): TSurfaceDerivatives with the second
+// derivatives, TSurfaceFirstDerivatives without them. S, Su and Sv are summed term by term in the
+// same order either way, so both give them to the last bit.
+template <typename TResult>
+TResult BlendedDerivatives(const std::array<TRPoint, TGregorySurface::ControlPointCount>& Points, double U, double V) {
+    constexpr bool Second = std::is_same_v<TResult, TSurfaceDerivatives>;
+    // Each net point with its partial derivatives; only the blended inner points have any.
+    std::array<TMVector, 16> Q, QU, QV, QUU, QVV, QUV;
+    for (int m = 0; m < 16; ++m) Q[static_cast<std::size_t>(m)] = Points[static_cast<std::size_t>(m)].Vector();
+    if (!NearCorner(U, V))
+        for (const TBlend& Bl : Blends) {
+            const TMVector A = Points[static_cast<std::size_t>(Bl.Inner)].Vector();
+            const TMVector Diff = VectorFromTo(A, Points[static_cast<std::size_t>(Bl.Partner)].Vector());
+            const TShare f = ShareOf(Bl, U, V);
+            const auto m = static_cast<std::size_t>(Bl.Inner);
+            Q[m] = Axpy(A, f.F, Diff);
+            QU[m] = VectorScale(Diff, f.FU);
+            QV[m] = VectorScale(Diff, f.FV);
+            if constexpr (Second) {
+                QUU[m] = VectorScale(Diff, f.FUU);
+                QVV[m] = VectorScale(Diff, f.FVV);
+                QUV[m] = VectorScale(Diff, f.FUV);
+            }
+        }
+    const TBernstein Bu = BernsteinCubicDerivatives(U);
+    const TBernstein Bv = BernsteinCubicDerivatives(V);
+    TResult R;
+    for (std::size_t j = 0; j < 4; ++j)
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::size_t m = i + 4 * j;
+            const double b = Bu.B[i] * Bv.B[j];
+            R.S = Axpy(R.S, b, Q[m]);
+            R.Su = Axpy(Axpy(R.Su, Bu.D1[i] * Bv.B[j], Q[m]), b, QU[m]);
+            R.Sv = Axpy(Axpy(R.Sv, Bu.B[i] * Bv.D1[j], Q[m]), b, QV[m]);
+            if constexpr (Second) {
+                R.Suu = Axpy(Axpy(Axpy(R.Suu, Bu.D2[i] * Bv.B[j], Q[m]), 2 * Bu.D1[i] * Bv.B[j], QU[m]), b, QUU[m]);
+                R.Svv = Axpy(Axpy(Axpy(R.Svv, Bu.B[i] * Bv.D2[j], Q[m]), 2 * Bu.B[i] * Bv.D1[j], QV[m]), b, QVV[m]);
+                R.Suv = Axpy(Axpy(Axpy(Axpy(R.Suv, Bu.D1[i] * Bv.D1[j], Q[m]), Bu.D1[i] * Bv.B[j], QV[m]),
+                                  Bu.B[i] * Bv.D1[j], QU[m]),
+                             b, QUV[m]);
+            }
+        }
+    return R;
 }
 
 // ---- The rational degree-7 form ----
@@ -222,39 +268,11 @@ TMVector TGregorySurface::Evaluate(double U, double V) const {
 }
 
 TSurfaceDerivatives TGregorySurface::EvaluateDerivatives(double U, double V) {
-    // Each net point with its partial derivatives; only the blended inner points have any.
-    std::array<TMVector, 16> Q, QU, QV, QUU, QVV, QUV;
-    for (int m = 0; m < 16; ++m) Q[static_cast<std::size_t>(m)] = FPoints[static_cast<std::size_t>(m)].Vector();
-    if (!NearCorner(U, V))
-        for (const TBlend& Bl : Blends) {
-            const TMVector A = FPoints[static_cast<std::size_t>(Bl.Inner)].Vector();
-            const TMVector Diff = VectorFromTo(A, FPoints[static_cast<std::size_t>(Bl.Partner)].Vector());
-            const TShare f = ShareOf(Bl, U, V);
-            const auto m = static_cast<std::size_t>(Bl.Inner);
-            Q[m] = Axpy(A, f.F, Diff);
-            QU[m] = VectorScale(Diff, f.FU);
-            QV[m] = VectorScale(Diff, f.FV);
-            QUU[m] = VectorScale(Diff, f.FUU);
-            QVV[m] = VectorScale(Diff, f.FVV);
-            QUV[m] = VectorScale(Diff, f.FUV);
-        }
-    const TBernstein Bu = BernsteinCubicDerivatives(U);
-    const TBernstein Bv = BernsteinCubicDerivatives(V);
-    TSurfaceDerivatives R;
-    for (std::size_t j = 0; j < 4; ++j)
-        for (std::size_t i = 0; i < 4; ++i) {
-            const std::size_t m = i + 4 * j;
-            const double b = Bu.B[i] * Bv.B[j];
-            R.S = Axpy(R.S, b, Q[m]);
-            R.Su = Axpy(Axpy(R.Su, Bu.D1[i] * Bv.B[j], Q[m]), b, QU[m]);
-            R.Sv = Axpy(Axpy(R.Sv, Bu.B[i] * Bv.D1[j], Q[m]), b, QV[m]);
-            R.Suu = Axpy(Axpy(Axpy(R.Suu, Bu.D2[i] * Bv.B[j], Q[m]), 2 * Bu.D1[i] * Bv.B[j], QU[m]), b, QUU[m]);
-            R.Svv = Axpy(Axpy(Axpy(R.Svv, Bu.B[i] * Bv.D2[j], Q[m]), 2 * Bu.B[i] * Bv.D1[j], QV[m]), b, QVV[m]);
-            R.Suv = Axpy(Axpy(Axpy(Axpy(R.Suv, Bu.D1[i] * Bv.D1[j], Q[m]), Bu.D1[i] * Bv.B[j], QV[m]),
-                              Bu.B[i] * Bv.D1[j], QU[m]),
-                         b, QUV[m]);
-        }
-    return R;
+    return BlendedDerivatives<TSurfaceDerivatives>(FPoints, U, V);
+}
+
+TSurfaceFirstDerivatives TGregorySurface::EvaluateFirstDerivatives(double U, double V) {
+    return BlendedDerivatives<TSurfaceFirstDerivatives>(FPoints, U, V);
 }
 
 TMBox TGregorySurface::GetExtents() const {

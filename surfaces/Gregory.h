@@ -37,6 +37,8 @@ public:
     TMVector Evaluate(double U, double V) const override;
     // Position and the first and second partial derivatives, the blends differentiated exactly.
     TSurfaceDerivatives EvaluateDerivatives(double U, double V) override;
+    // S, Su and Sv as EvaluateDerivatives gives them, to the last bit, without the second derivatives.
+    TSurfaceFirstDerivatives EvaluateFirstDerivatives(double U, double V) override;
     // The box of all 20 points.
     TMBox GetExtents() const override;
     // The boundary polygon as one strip, then the eight segments joining each inner point to the

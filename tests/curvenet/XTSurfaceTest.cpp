@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -514,14 +516,45 @@ TEST(XTSurfaceRegeneration, AMoveRebuildsTheFacesItReachesAndGivesTheSurfaceFrom
     }
 }
 
+// Where the ribbons of two surfaces on the same curves differ to the bit, edge by edge (the same
+// numbering): "" where they do not.
+std::string RibbonDifference(TXTSurface& Kept, TXTSurface& Fresh) {
+    TEdges& A = Kept.Manifold().Edges();
+    TEdges& B = Fresh.Manifold().Edges();
+    if (A.Count() != B.Count()) return "edge counts " + std::to_string(A.Count()) + " and " + std::to_string(B.Count());
+    const auto Bits = [](double X) { return std::bit_cast<std::uint64_t>(X); };
+    for (int I = 0; I < A.Count(); ++I) {
+        auto* E = static_cast<TXTEdge*>(A.Edge(I));
+        auto* F = static_cast<TXTEdge*>(B.Edge(I));
+        for (int Side = 1; Side <= 2; ++Side) {
+            TBSpline& R = (Side == 1 ? E->XTFin1() : E->XTFin2())->Ribbon().Spline();
+            TBSpline& Q = (Side == 1 ? F->XTFin1() : F->XTFin2())->Ribbon().Spline();
+            const std::string Where = "edge " + std::to_string(I) + " side " + std::to_string(Side);
+            if (R.Count() != Q.Count() || R.GetOrder() != Q.GetOrder()) return Where + ": another shape of ribbon";
+            R.UpdateKnots();
+            Q.UpdateKnots();
+            for (int K = 1; K <= R.KnotCount(); ++K)
+                if (Bits(R.Knot(K)) != Bits(Q.Knot(K))) return Where + ": knot " + std::to_string(K);
+            for (int J = 0; J < R.Count(); ++J) {
+                const TRPoint& P = *std::as_const(R).Point(J);
+                const TRPoint& O = *std::as_const(Q).Point(J);
+                if (Bits(P.X) != Bits(O.X) || Bits(P.Y) != Bits(O.Y) || Bits(P.Z) != Bits(O.Z) || Bits(P.W) != Bits(O.W))
+                    return Where + ": point " + std::to_string(J);
+            }
+        }
+    }
+    return "";
+}
+
 // Sheets drawn by the test's own generator: a few curves along, curves across resting on them by
 // vertex references or by beads (one or two points of the curves along to a face), under the default
 // scheme, a four-sided and two N-sided ones. After each of a few moves of a point of a curve along,
 // anywhere on the sheet and sometimes back home, the surface brought up to date has the messages and
 // patches of a surface built from scratch on the same curves, to rounding, and the same faces: the
 // same loops in the same order, each from the same fin and the same way round, with the same vertex
-// normals. The update keeps the faces as the finder found them before, and the finder, which weighs
-// edge lengths, finds the loops of a moved sheet from other edges first: every move is compared.
+// normals, and the same ribbons to the bit. The update keeps the faces as the finder found them
+// before, and the finder, which weighs edge lengths, finds the loops of a moved sheet from other edges
+// first: every move is compared.
 TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     std::mt19937 Random(104);
@@ -574,11 +607,59 @@ TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
                 EXPECT_LE(VectorDistance(Kept.Vertex(I)->Normal, Built.Vertex(I)->Normal), 1e-11) << Where << ", vertex " << I;
             EXPECT_EQ(Texts, N.Texts()) << Where;
             EXPECT_EQ(N.Surface->GetPatchFaces().Count(), Fresh->GetPatchFaces().Count()) << Where;
+            EXPECT_EQ(RibbonDifference(*N.Surface, *Fresh), "") << Where;
             const double Widest = test::WidestPatchGap(*N.Surface, *Fresh);
             ASSERT_GE(Widest, 0) << Where;
             EXPECT_LE(Widest, 1e-11 * Length) << Where;
             Fresh.reset();
             N.Messages.clear();
+        }
+    }
+}
+
+// Long strips drawn by the test's own generator: a few curves across resting on many along (by
+// vertex references, some by beads), under the default scheme, a four-sided and an N-sided one, the
+// curves across smooth or knuckled. A point moved on a curve along reaches the ribbons of every curve
+// across all the way along, by amounts that fade to nothing some twenty-five faces off, where they
+// come out to the bit as they were. After each of a few moves, sometimes back home, the ribbons on
+// both sides of every edge are to the bit those of a surface built from scratch, and so, to
+// rounding, are the patches.
+TEST(XTSurfaceRegeneration, RibbonsFarFromAMoveAreThoseOfABuildFromScratch) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(38);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Pick = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
+    const int Types[] = {-1, sptCoonsGregory, sptGregoryNPatch};
+    for (int Case = 0; Case < (Long ? 24 : 3); ++Case) {
+        const int Across = Pick(2, 4), Along = Pick(Long ? 40 : 55, Long ? 90 : 65), Step = Pick(1, 2);
+        const double Length = Uniform(3, 12), Breadth = Uniform(20, 60), Rise = Uniform(0.5, 8), Bow = Uniform(0, 0.5);
+        const std::string Name = "strip " + std::to_string(Case) + ", " + std::to_string(Across) + " x " + std::to_string(Along);
+        TNetwork N;
+        const std::vector<TXTCurve*> U = DrawSheet(
+            N, Across, Along, Step,
+            [&](double I, double J) {
+                const double V = J / Along;
+                return TMVector{Length * I / Across, Breadth * V, Rise * std::sin(2.5 * V) + Bow * std::sin(3 * I / Across) * (1 + V)};
+            },
+            [&Pick](TXTCurve& C, int J, TXTCurve& Host, int Vertex) { Pick(0, 3) == 0 ? BeadOn(C, J, Host) : RepeatVertex(C, J, Host, Vertex); });
+        if (Case % 2 == 1) N.Named("V1").SetRibbonKind(rkKnuckle);
+        SetPatchType(N, Types[Case % 3]);
+        N.Generate();
+        for (int Move = 0; Move < 3; ++Move) {
+            TXTPoint* Moved = U[std::size_t(Pick(0, Along))]->PointAt(Pick(0, Across * Step));
+            const TMVector Home = Moved->GetPosition();
+            Moved->SetPosition(VectorAdd(Home, {Uniform(-0.05, 0.05), Uniform(-0.1, 0.1), Uniform(-0.3, 0.3)}));
+            N.Generate();
+            if (Pick(0, 2) == 0) {
+                Moved->SetPosition(Home);
+                N.Generate();
+            }
+            const std::string Where = Name + ", move " + std::to_string(Move);
+            ASSERT_TRUE(N.Surface->Generated()) << Where;
+            std::unique_ptr<TXTSurface> Fresh = BuiltFromScratch(N);
+            EXPECT_EQ(RibbonDifference(*N.Surface, *Fresh), "") << Where;
+            const double Widest = test::WidestPatchGap(*N.Surface, *Fresh);
+            EXPECT_TRUE(Widest >= 0 && Widest <= 1e-11 * Breadth) << Where << ": " << Widest;
         }
     }
 }

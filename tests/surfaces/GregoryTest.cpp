@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "foundation/Errors.h"
@@ -116,6 +119,31 @@ TEST(GregorySurfaceTest, DerivativesMatchDifferences) {
     // At a corner the stored net with no blend derivatives.
     EXPECT_EQ(S->EvaluateDerivatives(0, 0).S, P(*S, 0));
     ExpectNear(S->EvaluateDerivatives(0, 0).Su, VectorScale(VectorFromTo(P(*S, 0), P(*S, 1)), 3));
+}
+
+// The fold checks read normals through the first derivatives alone and must judge a patch as they
+// would from the full evaluation: the same bits, on random nets, inside, on the sides and by the
+// corners where the blends are left out.
+TEST(GregorySurfaceTest, FirstDerivativesAreThoseOfTheFullEvaluation) {
+    std::mt19937 Random(7);
+    std::uniform_real_distribution<double> Coordinate(-50, 50), Parameter(0, 1);
+    const double Special[] = {0, 1, 1e-6, 1 - 1e-6, 1e-5, 2e-5, 0.5};
+    for (int Net = 0; Net < 20; ++Net) {
+        TGregorySurface S;
+        for (int m = 0; m < TGregorySurface::ControlPointCount; ++m)
+            S.ControlPoint(m).SetVector({Coordinate(Random), Coordinate(Random), Coordinate(Random)});
+        std::vector<std::pair<double, double>> At;
+        for (const double U : Special)
+            for (const double V : Special) At.push_back({U, V});
+        for (int K = 0; K < 50; ++K) At.push_back({Parameter(Random), Parameter(Random)});
+        for (const auto& [U, V] : At) {
+            const TSurfaceDerivatives Full = S.EvaluateDerivatives(U, V);
+            const TSurfaceFirstDerivatives First = S.EvaluateFirstDerivatives(U, V);
+            EXPECT_EQ(First.S, Full.S) << Net << " at " << U << ", " << V;
+            EXPECT_EQ(First.Su, Full.Su) << Net << " at " << U << ", " << V;
+            EXPECT_EQ(First.Sv, Full.Sv) << Net << " at " << U << ", " << V;
+        }
+    }
 }
 
 TEST(GregorySurfaceTest, EvaluationAllocatesNothing) {
