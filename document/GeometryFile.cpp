@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "document/GCustomPline.h"
 #include "document/GUnknown.h"
 #include "document/GeometryClasses.h"
 #include "document/GeometryList.h"
@@ -947,6 +948,22 @@ bool ReadsWholeWithoutMarker(TTextReader& In, const std::string& Keyword, TTextR
     return TrialReadsWhole(*Trial, Keyword, std::move(Text));
 }
 
+// Whether every key of the lines of Text is a key of the block Entity writes.
+bool WritesEveryKeyOf(TGeometry& Entity, const std::string& Text) {
+    TTextWriter Out;
+    Entity.SaveToText(Out);
+    const auto KeyOf = [](std::string_view Line) { return UpperCase(TrimmedView(Line.substr(0, Line.find('=')))); };
+    std::unordered_set<std::string> Written;
+    TTextReader Block(Out.Text());
+    while (!Block.Eof())
+        if (const std::string_view Line = Block.ReadLineView(); Line.find('=') != std::string_view::npos) Written.insert(KeyOf(Line));
+    TTextReader Read(Text);
+    while (!Read.Eof())
+        if (const std::string_view Line = Read.ReadLineView(); Line.find('=') != std::string_view::npos && !Written.contains(KeyOf(Line)))
+            return false;
+    return true;
+}
+
 // Whether the keyword line at Marker, which stands right after a line of a damaged block, starts a block
 // of its own: an end line, a group's keyword line, or a block of a known kind that reads whole up to its
 // empty line. Any other is a stray line of the damaged block. The reader is left where it was; the
@@ -975,7 +992,12 @@ bool StartsBlockOfItsOwn(TTextReader& In, TTextReader::TMark Marker) {
         }
         std::string Text(In.Between(Body, End));
         if (!EndsWithEmptyLine) Text += Text.ends_with('\n') || Text.ends_with('\r') ? "\n" : "\n\n";
+        const std::string Lines = Text;
         Own = TrialReadsWhole(*Trial, Keyword, std::move(Text));
+        // A curve's reader passes over keys of other writers without a word, and takes any line for its
+        // name: one that read no point of its own, or would drop a key line, is no block.
+        if (Own && dynamic_cast<TGeoCustomPLine*>(Trial.get()) != nullptr)
+            Own = !Trial->HasNothingToShow() && WritesEveryKeyOf(*Trial, Lines);
     }
     In.Restore(Resume);
     return Own;

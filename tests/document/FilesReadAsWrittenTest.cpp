@@ -291,7 +291,9 @@ TEST_F(FilesReadAsWritten, AStrayKeywordLineTakesAndRewritesNothing) {
                 EXPECT_EQ(this->Text(Doc), "") << E.what();
                 continue;
             }
-            EXPECT_TRUE(Saved == Text || Saved == Before + "\n" + Marker + "\n" + After) << Saved;
+            // A keyword line that ends the file is a block cut short: the save closes it with its empty line.
+            EXPECT_TRUE(Saved == Text || Saved == Before + "\n" + Marker + "\n" + After || (After.empty() && Saved == Text + "\n"))
+                << Saved;
             // The line, or the block it stands right after (whose value it took).
             EXPECT_TRUE(Said("line " + std::to_string(Line + 1)) || Said("line " + std::to_string(Line)) ||
                         Said("Unknow Object loaded " + Marker.substr(1, Marker.size() - 2)));
@@ -317,6 +319,8 @@ TEST_F(FilesReadAsWritten, AStrayKeywordLineInADamagedBlockStaysInIt) {
         "[TTarvoCurve]\nName=Frame1\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n"
         "  4.000000   0.000000   0.000000\n  4.000000   1.200000   0.600000\n  4.000000   1.800000   1.600000\n"
         "  4.000000   2.000000   3.000000\n\n",
+        "[TXTCurve]\nName=Rib2\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=3\n"
+        "9.000000 0.000000 0.000000\n9.000000 1.500000 1.000000\n9.000000 2.200000 3.000000\n\n",
     };
     const std::string Before = "[TPolyline]\nNumPoints=2\n     2.000      0.000      0.000\n     2.000      1.500      0.000\nName=Before\n\n";
     const std::string After = "[TPolyline]\nNumPoints=2\n     5.000      0.000      0.000\n     5.000      1.500      0.000\nName=After\n\n";
@@ -324,13 +328,16 @@ TEST_F(FilesReadAsWritten, AStrayKeywordLineInADamagedBlockStaysInIt) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     std::mt19937 Random(3838);
     for (int Try = 0; Try < (Long ? 400 : 24); ++Try) {
-        std::string Damaged = Blocks[Random() % std::size(Blocks)];
+        // The first: a polyline's keyword line whose lines after it would read as a polyline of no point.
+        const bool Fixed = Try == 0;
+        std::string Damaged = Fixed ? Blocks[std::size(Blocks) - 1] : Blocks[Random() % std::size(Blocks)];
         Damaged.replace(Damaged.find("NumPoints=") + 10, 1, "two");
         // The block's lines, its keyword line first and its empty line last.
         std::vector<std::string> Lines;
         for (std::size_t At = 0, End; (End = Damaged.find('\n', At)) != std::string::npos; At = End + 1)
             Lines.push_back(Damaged.substr(At, End - At));
-        for (std::size_t Stray = 1 + Random() % 2; Stray > 0; --Stray)
+        if (Fixed) Lines.insert(Lines.begin() + 4, "[TPolyline]");
+        for (std::size_t Stray = Fixed ? 0 : 1 + Random() % 2; Stray > 0; --Stray)
             Lines.insert(Lines.begin() + 1 + static_cast<std::ptrdiff_t>(Random() % (Lines.size() - 1)),
                          Markers[Random() % std::size(Markers)]);
         std::string Block;
