@@ -476,6 +476,18 @@ bool TGeometry::FindsEveryEntityItIsMadeOn() const {
     return true;
 }
 
+std::vector<const TGeometry*> TGeometry::EntitiesItIsMadeOn() const {
+    std::vector<const TGeometry*> Found;
+    if (Rare)
+        for (const TGeometryReference* Reference : Rare->References) {
+            if (!Reference->MeansOneKind()) continue;
+            const TGeometry* Target = Reference->Linked();
+            if (Target == nullptr && !Reference->GetName().empty()) Target = Reference->FindGeometryOutward(Reference->GetName());
+            if (Target != nullptr && std::find(Found.begin(), Found.end(), Target) == Found.end()) Found.push_back(Target);
+        }
+    return Found;
+}
+
 const TGeometry* TGeometry::EntityMadeOnThis() const {
     const std::vector<const TGeometry*> Holders = EntitiesMadeOnThis();
     return Holders.empty() ? nullptr : Holders.front();

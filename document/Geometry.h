@@ -456,6 +456,12 @@ public:
     // Whether every entity this one is made on (its references meaning one kind, by name) is found from
     // where it stands: false for a patch that names a curve the document lacks.
     bool FindsEveryEntityItIsMadeOn() const;
+    // The entities this one is made on, found from where it stands (linked, or by name as
+    // FindsEveryEntityItIsMadeOn looks), each once; a name nothing answers is passed over.
+    std::vector<const TGeometry*> EntitiesItIsMadeOn() const;
+    // Whether this entity finds what it is made on only in its own list: standing in a closed group it
+    // reaches nothing around the group, and shows nothing without it. The base reaches around its group.
+    virtual bool FindsWhatItIsMadeOnBesideItOnly() const { return false; }
     // The entity that rests on this one in a way a transformation that flattens this one to nothing
     // must not break (a Tarvo curve offset from it, a Tarvo surface or hull listing it): such a
     // transformation is refused. nullptr when none does.

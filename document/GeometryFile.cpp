@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "document/GCustomPline.h"
 #include "document/GUnknown.h"
 #include "document/GeometryClasses.h"
 #include "document/GeometryList.h"
@@ -911,6 +912,24 @@ bool MarkerInBlock(TTextReader& In, TTextReader::TMark Body, TMarkerInBlock& Fou
     return Marker;
 }
 
+// Whether Trial reads Text, the lines of a block of Keyword after its keyword line, whole: every line
+// taken, what is left is the block's empty line at most. The trial says nothing.
+bool TrialReadsWhole(TGeometry& Trial, const std::string& Keyword, std::string Text) {
+    TTextReader Reader(std::move(Text));
+    std::unique_ptr<TConsole> Muted;
+    std::swap(Muted, GConsole);
+    const long long PassedOver = GKeysPassedOver;
+    bool Whole = false;
+    try {
+        LoadBoundedBlock(Trial, Keyword, Reader);
+        Whole = GKeysPassedOver == PassedOver;
+        while (Whole && !Reader.Eof()) Whole = TrimmedView(Reader.ReadLineView()).empty();
+    } catch (const std::exception&) {
+    }
+    std::swap(Muted, GConsole);
+    return Whole;
+}
+
 // Whether the block of Keyword whose lines start at Body reads whole, every line taken, when the marker
 // line is left out: the marker then stands inside it, and what follows the marker is the block's own.
 // The trial says nothing.
@@ -926,20 +945,62 @@ bool ReadsWholeWithoutMarker(TTextReader& In, const std::string& Keyword, TTextR
     std::string Text(In.Between(Body, Marker.Marker));
     Text += In.Between(AfterMarker, Marker.End);
     if (!Marker.EndsWithEmptyLine) Text += Text.ends_with('\n') || Text.ends_with('\r') ? "\n" : "\n\n";
-    TTextReader Reader(std::move(Text));
-    std::unique_ptr<TConsole> Muted;
-    std::swap(Muted, GConsole);
-    const long long PassedOver = GKeysPassedOver;
-    bool Whole = false;
-    try {
-        LoadBoundedBlock(*Trial, Keyword, Reader);
-        // Every line taken: what is left is the block's empty line at most.
-        Whole = GKeysPassedOver == PassedOver;
-        while (Whole && !Reader.Eof()) Whole = TrimmedView(Reader.ReadLineView()).empty();
-    } catch (const std::exception&) {
+    return TrialReadsWhole(*Trial, Keyword, std::move(Text));
+}
+
+// Whether every key of the lines of Text is a key of the block Entity writes.
+bool WritesEveryKeyOf(TGeometry& Entity, const std::string& Text) {
+    TTextWriter Out;
+    Entity.SaveToText(Out);
+    const auto KeyOf = [](std::string_view Line) { return UpperCase(TrimmedView(Line.substr(0, Line.find('=')))); };
+    std::unordered_set<std::string> Written;
+    TTextReader Block(Out.Text());
+    while (!Block.Eof())
+        if (const std::string_view Line = Block.ReadLineView(); Line.find('=') != std::string_view::npos) Written.insert(KeyOf(Line));
+    TTextReader Read(Text);
+    while (!Read.Eof())
+        if (const std::string_view Line = Read.ReadLineView(); Line.find('=') != std::string_view::npos && !Written.contains(KeyOf(Line)))
+            return false;
+    return true;
+}
+
+// Whether the keyword line at Marker, which stands right after a line of a damaged block, starts a block
+// of its own: an end line, a group's keyword line, or a block of a known kind that reads whole up to its
+// empty line. Any other is a stray line of the damaged block. The reader is left where it was; the
+// trial says nothing.
+bool StartsBlockOfItsOwn(TTextReader& In, TTextReader::TMark Marker) {
+    const TTextReader::TMark Resume = In.Mark();
+    In.Restore(Marker);
+    const std::string_view Trimmed = TrimmedView(In.ReadLineView());
+    const TTextReader::TMark Body = In.Mark();
+    const std::string Keyword(Trimmed.substr(1, Trimmed.size() - 2));
+    bool Own = UpperCase(Trimmed) == "[END GROUP]" || BlockHoldsMembers(Keyword, In);
+    std::unique_ptr<TGeometry> Trial = Own ? nullptr : FindGeometryClass(Keyword).Create();
+    if (Trial != nullptr && dynamic_cast<TGeoUnknown*>(Trial.get()) == nullptr) {
+        // Its lines up to its empty line, the next keyword line or the end of the text.
+        TTextReader::TMark End = Body;
+        bool EndsWithEmptyLine = false;
+        while (!In.Eof()) {
+            const std::string_view Line = In.ReadLineView();
+            if (Line.empty()) {
+                EndsWithEmptyLine = true;
+                End = In.Mark();
+                break;
+            }
+            if (IsMarkerLine(TrimmedView(Line)) || Line.find(VersionMarker) != std::string_view::npos) break;
+            End = In.Mark();
+        }
+        std::string Text(In.Between(Body, End));
+        if (!EndsWithEmptyLine) Text += Text.ends_with('\n') || Text.ends_with('\r') ? "\n" : "\n\n";
+        const std::string Lines = Text;
+        Own = TrialReadsWhole(*Trial, Keyword, std::move(Text));
+        // A curve's reader passes over keys of other writers without a word, and takes any line for its
+        // name: one that read no point of its own, or would drop a key line, is no block.
+        if (Own && dynamic_cast<TGeoCustomPLine*>(Trial.get()) != nullptr)
+            Own = !Trial->HasNothingToShow() && WritesEveryKeyOf(*Trial, Lines);
     }
-    std::swap(Muted, GConsole);
-    return Whole;
+    In.Restore(Resume);
+    return Own;
 }
 
 // The block of Keyword whose lines start at Body, with the marker line inside it and the lines after
@@ -1185,6 +1246,19 @@ std::unique_ptr<TGeometry> TGeometryList::KeepDamagedBlock(TTextReader& In, cons
                             ", object will be stored unchanged");
     if (!Stray) {
         Kept->ReadLines(In);
+        // A keyword line before the block's empty line that starts no block of its own is a stray line
+        // of this block: it and the lines after it stay with the block, up to its empty line.
+        while (!Kept->EndsWithEmptyLine && !BlockHoldsMembers(Keyword, In) && !In.Eof()) {
+            const TTextReader::TMark At = In.Mark();
+            const bool Marker = IsMarkerLine(TrimmedView(In.ReadLineView()));
+            In.Restore(At);
+            if (!Marker || StartsBlockOfItsOwn(In, At)) break;
+            Kept->StoredLines.push_back(In.ReadLine());
+            TGeoUnknown After;
+            After.ReadLines(In);
+            for (std::string& Line : After.StoredLines) Kept->StoredLines.push_back(std::move(Line));
+            Kept->EndsWithEmptyLine = After.EndsWithEmptyLine;
+        }
         return Kept;
     }
     Kept->EndsWithEmptyLine = false;

@@ -6,6 +6,7 @@
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
 #include "document/GeometryReference.h"
+#include "document/MemberLists.h"
 #include "document/ShadedRenderer.h"
 #include "entities/GConversions.h"
 #include "foundation/BlockCount.h"
@@ -129,6 +130,27 @@ void TGeoCurveSurface::AfterListChange() {
     }
     // A curve named before it was read has come: the result can be built now.
     if (CurvesMissing && !IsChangePending() && !MissingCurves()) MarkChanged();
+}
+
+std::string TGeoCurveSurface::WhyNoSurface() {
+    if (GetSurface() != nullptr) return {};
+    const TGeometryList* List = GetOwnerList();
+    for (TGeometryReference* Reference : {FCurve1.get(), FCurve2.get()}) {
+        const std::string Name = Reference->GetName();
+        if (Name.empty() || CurveOf(*Reference) != nullptr) continue;
+        const TGeometry* Group = List != nullptr ? GroupOfMemberList(*List) : nullptr;
+        if (Group != nullptr && Reference->FindGeometryOutward(Name) != nullptr)
+            return "the curve " + Name + " it is made on stands outside its group " + Group->GetName();
+        // A closed group's members are not in the document: the one that holds the curve is named.
+        if (const TGeometryList* Root = OutermostList(List))
+            for (const TGeometryList* Members : MemberListsWithin(*Root))
+                if (Members != List && Members->FindByName(Name) != nullptr)
+                    if (const TGeometry* Holder = GroupOfMemberList(*Members))
+                        return "the curve " + Name + " it is made on stands in the closed group " + Holder->GetName();
+        return "the curve " + Name + " it is made on is not in the document";
+    }
+    if (FCurve1->GetName().empty()) return "it names no curve";
+    return "no surface could be made from its curves";
 }
 
 bool TGeoCurveSurface::MissingCurves() {

@@ -56,6 +56,10 @@ public:
     // "Generate Polygon Mesh", the two conversions, "Extract Contours" and the display switches.
     void AddMenuItems(TMenuItem& Root) override;
     std::uint8_t GetSelectionType() override { return 4; }
+    // Its curves are found in its own list only, never around a closed group it stands in.
+    bool FindsWhatItIsMadeOnBesideItOnly() const override { return true; }
+    // Without a result: the first curve that is named but not found, and where it stands.
+    std::string WhyNoSurface() override;
     // Kept while it names a curve, though it shows nothing yet: a file may hold the surface before
     // the curves it names.
     void AfterListChange() override;

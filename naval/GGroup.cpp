@@ -212,6 +212,16 @@ const TGeometry* MadeOnOutside(const TGeometry& Entity, const TGeometry& Group, 
     return nullptr;
 }
 
+// What Entity is made on that is not inside Group once Taken is (EndsInside), where Entity finds what it
+// is made on only beside it; nullptr when it reaches around its group or nothing stays out. One that
+// misses a curve already has no surface to lose.
+const TGeometry* MadeOnLeftOutside(const TGeometry& Entity, const TGeometry& Group, const std::vector<TGeometry*>& Taken) {
+    if (!Entity.FindsWhatItIsMadeOnBesideItOnly() || !Entity.FindsEveryEntityItIsMadeOn()) return nullptr;
+    for (const TGeometry* Target : Entity.EntitiesItIsMadeOn())
+        if (!EndsInside(*Target, Group, Taken)) return Target;
+    return nullptr;
+}
+
 // Taken in the order in which each network curve goes before the curves it rests on (the others keep
 // their order): a curve that leaves for the group frees the points of those still outside that rest on it.
 std::vector<TGeometry*> RestingFirst(const std::vector<TGeometry*>& Taken) {
@@ -412,6 +422,11 @@ int TGeoClosedGroup::GetMemberCount() { return FMembers->Count(); }
 void TGeoClosedGroup::RefuseLeavingRestingEntities(const std::vector<TGeometry*>& Taken) const {
     for (TGeometry* Entity : Taken) {
         if (Entity == nullptr) continue;
+        // A ruled or extruded surface finds its curves only beside it: taken without one, it would
+        // show nothing in the group.
+        if (const TGeometry* Left = MadeOnLeftOutside(*Entity, *this, Taken))
+            throw EError(Entity->DescribedName() + " cannot be taken into group " + GetName() + ": it is made on " +
+                         Left->DescribedName() + ", which stays outside the group");
         // Also where the group stands in the document, from where a copy would still find the curve.
         if (HostOutside(*Entity, *this, Taken) != nullptr) throw EError(MemberRefusal(*Entity, *this, BeadUnresolved));
         const TGeometry* Resting = RestingOutside(*Entity, *this, Taken);

@@ -17,6 +17,7 @@
 #include "document/GeoFace.h"
 #include "foundation/Console.h"
 #include "foundation/Errors.h"
+#include "naval/GGroup.h"
 #include "platform/Menu.h"
 
 namespace sarnova::test {
@@ -290,7 +291,9 @@ TEST_F(FilesReadAsWritten, AStrayKeywordLineTakesAndRewritesNothing) {
                 EXPECT_EQ(this->Text(Doc), "") << E.what();
                 continue;
             }
-            EXPECT_TRUE(Saved == Text || Saved == Before + "\n" + Marker + "\n" + After) << Saved;
+            // A keyword line that ends the file is a block cut short: the save closes it with its empty line.
+            EXPECT_TRUE(Saved == Text || Saved == Before + "\n" + Marker + "\n" + After || (After.empty() && Saved == Text + "\n"))
+                << Saved;
             // The line, or the block it stands right after (whose value it took).
             EXPECT_TRUE(Said("line " + std::to_string(Line + 1)) || Said("line " + std::to_string(Line)) ||
                         Said("Unknow Object loaded " + Marker.substr(1, Marker.size() - 2)));
@@ -298,6 +301,62 @@ TEST_F(FilesReadAsWritten, AStrayKeywordLineTakesAndRewritesNothing) {
         }
     }
     EXPECT_GT(Opened, 20);
+}
+
+// A block damaged by a count that is not a number, with one or two keyword lines put among its lines
+// that start no block of their own: the block keeps them and the lines after them, up to its empty line,
+// as one damaged block; the blocks before and after it, and a group's end line after it, stay their own,
+// and the file is written back byte for byte. 24 files by default, 400 with SARNOVA_LONG=1.
+TEST_F(FilesReadAsWritten, AStrayKeywordLineInADamagedBlockStaysInIt) {
+    // A polyline, a B-spline, an opening and a Tarvo curve.
+    const std::string Blocks[] = {
+        "[TPolyline]\nNumPoints=2\n     0.000      9.000      0.000\n     1.000      9.000      0.000\nName=Rail\n\n",
+        "[TBSpline]\nOrder=3\nNumPoints=3\n  0.000000   0.000000   1.000000\n  1.500000   0.400000   1.000000\n"
+        "  3.500000   0.400000   1.000000\nName=Sheer\n\n",
+        "[TOpening]\nNumPolylines=2\nNumPoints=2\n     8.000      0.000      2.500\n     8.000      0.800      2.500\n"
+        "NumPoints=2\n     9.000      0.000      2.500\n     9.000      0.800      2.500\nConnection=Fore <-> Aft\n"
+        "OpeningTime= 0.00000000000000E+0000\nHeadOfWater= 0.00000000000000E+0000\nName=Hatch\n\n",
+        "[TTarvoCurve]\nName=Frame1\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n"
+        "  4.000000   0.000000   0.000000\n  4.000000   1.200000   0.600000\n  4.000000   1.800000   1.600000\n"
+        "  4.000000   2.000000   3.000000\n\n",
+        "[TXTCurve]\nName=Rib2\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=3\n"
+        "9.000000 0.000000 0.000000\n9.000000 1.500000 1.000000\n9.000000 2.200000 3.000000\n\n",
+    };
+    const std::string Before = "[TPolyline]\nNumPoints=2\n     2.000      0.000      0.000\n     2.000      1.500      0.000\nName=Before\n\n";
+    const std::string After = "[TPolyline]\nNumPoints=2\n     5.000      0.000      0.000\n     5.000      1.500      0.000\nName=After\n\n";
+    const char* const Markers[] = {"[Bow]", "[Stern Tube]", "[TPolyline]", "[TBSpline]", "[ ]"};
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(3838);
+    for (int Try = 0; Try < (Long ? 400 : 24); ++Try) {
+        // The first: a polyline's keyword line whose lines after it would read as a polyline of no point.
+        const bool Fixed = Try == 0;
+        std::string Damaged = Fixed ? Blocks[std::size(Blocks) - 1] : Blocks[Random() % std::size(Blocks)];
+        Damaged.replace(Damaged.find("NumPoints=") + 10, 1, "two");
+        // The block's lines, its keyword line first and its empty line last.
+        std::vector<std::string> Lines;
+        for (std::size_t At = 0, End; (End = Damaged.find('\n', At)) != std::string::npos; At = End + 1)
+            Lines.push_back(Damaged.substr(At, End - At));
+        if (Fixed) Lines.insert(Lines.begin() + 4, "[TPolyline]");
+        for (std::size_t Stray = Fixed ? 0 : 1 + Random() % 2; Stray > 0; --Stray)
+            Lines.insert(Lines.begin() + 1 + static_cast<std::ptrdiff_t>(Random() % (Lines.size() - 1)),
+                         Markers[Random() % std::size(Markers)]);
+        std::string Block;
+        for (const std::string& L : Lines) Block += L + "\n";
+        const bool InGroup = Random() % 3 == 0;
+        const std::string Text = Before + (InGroup ? "[TClosedGroup]\nName=G\nNumParameters=0\n\n" + Block + "[End Group]\n\n" : Block) + After;
+        SCOPED_TRACE(Text);
+        TGeometryInterface Doc;
+        EXPECT_EQ(Open(Doc, Text), Text);
+        EXPECT_TRUE(Said("damaged [" + Lines.front().substr(1, Lines.front().size() - 2) + "] block")) << Console.size();
+        ASSERT_EQ(Doc.Count(), 3);
+        EXPECT_EQ(Doc.Items(0).GetName(), "Before");
+        EXPECT_EQ(Doc.Items(2).GetName(), "After");
+        if (InGroup) {
+            auto* Group = dynamic_cast<TGeoClosedGroup*>(&Doc.Items(1));
+            ASSERT_NE(Group, nullptr);
+            EXPECT_EQ(Group->GetMemberCount(), 1);
+        }
+    }
 }
 
 // The reviews' cases: a keyword line inside a Tarvo curve, an opening and a group's own lines, and a

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -178,6 +180,14 @@ protected:
 
     // The error of the last edit that failed.
     std::string LastError;
+
+    // Edit takes Taken into a closed group, or is refused with every text of Refusal in its message when
+    // that is not empty. Refused: the bytes, the undo history and Owner's surface (SetUp) stay as they
+    // were. Taken: Owner's surface is Surface once grouped, redone and reopened, SetUp once undone, and
+    // one undo and one redo give the bytes back.
+    void ExpectTakenWholeOrRefusedInWords(TGeometryInterface& Doc, const TEdit& Edit, const std::vector<std::string>& Refusal,
+                                          const std::string& Taken, const std::string& Owner,
+                                          const std::vector<TMVector>& SetUp, const std::vector<TMVector>& Surface);
 
     // Doc saved and read back reads as it was written, and no line said on reading holds About.
     void ExpectReadsBackSayingNothingOf(TGeometryInterface& Doc, const std::string& About) {
@@ -910,11 +920,11 @@ TEST_F(UndoRoundTrip, OwnersInClosedGroupsFollowTheirCurves) {
         {"a Coons patch in a closed group, its boundary moved", EveryKind, "Deck",
          {{"CLOSEDGROUP K;Deck;END", "SELECT NONE;SELECT Top;MOVE Z=0.5"}, {"POPUP K:Explode"}},
          {"SELECT NONE;SELECT Top;MOVE Z=0.5"}},
-        {"a ruled surface's curve in a closed group with it, exploded, moved", EveryKind, "Side",
-         {{"CLOSEDGROUP K;Chine;Side;END"}, {"POPUP K:Explode", "SELECT NONE;SELECT Chine;MOVE X=0.5"}},
+        {"a ruled surface's curves in a closed group with it, exploded, moved", EveryKind, "Side",
+         {{"CLOSEDGROUP K;Chine;Ruled Sheer;Side;END"}, {"POPUP K:Explode", "SELECT NONE;SELECT Chine;MOVE X=0.5"}},
          {"SELECT NONE;SELECT Chine;MOVE X=0.5"}},
-        {"an extruded surface in a closed group, its curve rotated", EveryKind, "Plain",
-         {{"CLOSEDGROUP K;Plain;END", "SELECT NONE;SELECT Keel;ROTATE Z=10"}, {"POPUP K:Explode"}},
+        {"an extruded surface in a closed group with its curve, exploded, its curve rotated", EveryKind, "Plain",
+         {{"CLOSEDGROUP K;Sheer;Keel;Plain;Scaled;END"}, {"POPUP K:Explode", "SELECT NONE;SELECT Keel;ROTATE Z=10"}},
          {"SELECT NONE;SELECT Keel;ROTATE Z=10"}},
     };
     const auto Run = [&](TGeometryInterface& Doc, const TEdit& Edit) {
@@ -1919,6 +1929,65 @@ TEST_F(UndoRoundTrip, ANetworkCurveThatCurvesOutsideRestOnIsRefusedInWords) {
     }
 }
 
+// The entity of that name at the top or in a closed group at any depth.
+TGeometry* FindAnywhere(TGeometryList& Doc, const std::string& Name) {
+    for (const TGeometryList* List : MemberListsWithin(Doc))
+        if (TGeometry* Found = List->FindByName(Name)) return Found;
+    return Doc.FindByName(Name);
+}
+
+// The points of the surface's parameter lines; empty while it has no surface.
+std::vector<TMVector> SurfaceGrid(TGeometryList& Doc, const std::string& Owner) {
+    std::vector<TMVector> Points;
+    Doc.ApplyChanges();
+    auto* Entity = dynamic_cast<TGeoSurface*>(FindAnywhere(Doc, Owner));
+    TPolylineList Lines;
+    if (Entity != nullptr) Entity->AddParameterLines(Lines);
+    for (int L = 0; L < Lines.Count(); ++L)
+        for (int I = 0; I < Lines.Items(L)->Count(); ++I) {
+            const TRPoint& P = *Lines.Items(L)->Point(I);
+            Points.push_back({P.X, P.Y, P.Z});
+        }
+    return Points;
+}
+
+void ExpectSameGrid(const std::vector<TMVector>& A, const std::vector<TMVector>& B, const char* When) {
+    ASSERT_EQ(A.size(), B.size()) << When;
+    for (std::size_t I = 0; I < A.size(); ++I) EXPECT_LE(VectorDistance(A[I], B[I]), 1e-9) << When << " at " << I;
+}
+
+void UndoRoundTrip::ExpectTakenWholeOrRefusedInWords(TGeometryInterface& Doc, const TEdit& Edit,
+                                                    const std::vector<std::string>& Refusal, const std::string& Taken,
+                                                    const std::string& Owner, const std::vector<TMVector>& SetUp,
+                                                    const std::vector<TMVector>& Surface) {
+    const std::string Before = Text(Doc);
+    const int Steps = Doc.GetUndoManager().GetUndoStack().Count();
+    LastError.clear();
+    const bool Applied = Apply(Doc, Edit);
+    if (!Refusal.empty()) {
+        EXPECT_FALSE(Applied);
+        for (const std::string& Words : Refusal) EXPECT_NE(LastError.find(Words), std::string::npos) << LastError;
+        EXPECT_TRUE(Text(Doc) == Before) << "refused, but changed";
+        EXPECT_EQ(Doc.GetUndoManager().GetUndoStack().Count(), Steps);
+        ExpectSameGrid(SurfaceGrid(Doc, Owner), SetUp, "refused");
+        return;
+    }
+    ASSERT_TRUE(Applied) << LastError;
+    ASSERT_NE(FindAnywhere(Doc, Taken)->GetOwnerList(), &static_cast<TGeometryList&>(Doc)) << Taken << " stayed at the top";
+    ExpectSameGrid(SurfaceGrid(Doc, Owner), Surface, "grouped");
+    const std::string After = Text(Doc);
+    Doc.Undo();
+    EXPECT_TRUE(Text(Doc) == Before) << "undone";
+    ExpectSameGrid(SurfaceGrid(Doc, Owner), SetUp, "undone");
+    Doc.Redo();
+    EXPECT_TRUE(Text(Doc) == After) << "redone";
+    ExpectSameGrid(SurfaceGrid(Doc, Owner), Surface, "redone");
+    Doc.TGeometryList::SaveToFile(Dir / "grouped.geo");
+    TGeometryInterface Again;
+    Again.LoadFromFile(Dir / "grouped.geo");
+    ExpectSameGrid(SurfaceGrid(Again, Owner), Surface, "reopened");
+}
+
 // A curve that a patch, a ruled or an extruded surface staying outside is made on is refused by name,
 // whichever way it goes into a closed group (a new group, the menu's, Add Selected, with the surface in
 // a group of its own one or two deep): the bytes, the undo history and the surface stay as they were.
@@ -1933,34 +2002,13 @@ TEST_F(UndoRoundTrip, ACurveASurfaceOutsideIsMadeOnIsRefusedInWords) {
         // The surface's other curves that a closed group must hold with it: a ruled surface finds none
         // around its group.
         std::string Rest;
+        // Whether the surface may stand in a closed group without its curves (it finds them around it).
+        bool StandsApart;
     } Kinds[] = {
-        {"Coons patch", CoonsBoundaries, "", "Deck", "Top", ""},
-        {"N-sided patch", NSidedPatch, "", "Lid", "Edge2", ""},
-        {"ruled surface", RuledCurveInClosedGroup, "POPUP Group1:Explode", "Side", "C1", ";C3"},
-        {"extruded surface", ExtrudeIntoClosedGroup, "POPUP Grp:Explode", "Web", "Chine", ""},
-    };
-    const auto Find = [](TGeometryList& Doc, const std::string& Name) -> TGeometry* {
-        for (const TGeometryList* List : MemberListsWithin(Doc))
-            if (TGeometry* Found = List->FindByName(Name)) return Found;
-        return Doc.FindByName(Name);
-    };
-    // The points of the surface's parameter lines; empty while it has no surface.
-    const auto Grid = [&](TGeometryList& Doc, const std::string& Owner) {
-        std::vector<TMVector> Points;
-        Doc.ApplyChanges();
-        auto* Entity = dynamic_cast<TGeoSurface*>(Find(Doc, Owner));
-        TPolylineList Lines;
-        if (Entity != nullptr) Entity->AddParameterLines(Lines);
-        for (int L = 0; L < Lines.Count(); ++L)
-            for (int I = 0; I < Lines.Items(L)->Count(); ++I) {
-                const TRPoint& P = *Lines.Items(L)->Point(I);
-                Points.push_back({P.X, P.Y, P.Z});
-            }
-        return Points;
-    };
-    const auto ExpectSame = [](const std::vector<TMVector>& A, const std::vector<TMVector>& B, const char* When) {
-        ASSERT_EQ(A.size(), B.size()) << When;
-        for (std::size_t I = 0; I < A.size(); ++I) EXPECT_LE(VectorDistance(A[I], B[I]), 1e-9) << When << " at " << I;
+        {"Coons patch", CoonsBoundaries, "", "Deck", "Top", "", true},
+        {"N-sided patch", NSidedPatch, "", "Lid", "Edge2", "", true},
+        {"ruled surface", RuledCurveInClosedGroup, "POPUP Group1:Explode", "Side", "C1", ";C3", false},
+        {"extruded surface", ExtrudeIntoClosedGroup, "POPUP Grp:Explode", "Web", "Chine", "", false},
     };
     const TEdit Flag = "POLYLINE Flag;8 0 0;9 1 0;END";
     for (const auto& Kind : Kinds) {
@@ -1973,59 +2021,234 @@ TEST_F(UndoRoundTrip, ACurveASurfaceOutsideIsMadeOnIsRefusedInWords) {
             const char* Way;
             std::vector<TEdit> Edits;  // the last one takes the curve in
             const char* Group;         // the group refused ("" any), or nullptr when the last edit is allowed
+            bool Apart = false;        // the set-up stands the surface in a closed group without the curve
         } Ways[] = {
             {"a closed group block", {"CLOSEDGROUP K;" + C + ";END"}, "K"},
             {"the menu's closed group", {Flag, "SELECT NONE;SELECT Flag," + C + ";MENU Create Closed Group"}, ""},
             {"Add Selected", {Flag + ";CLOSEDGROUP K;Flag;END", "SELECT NONE;SELECT " + C + ";ADDSELECTED K"}, "K"},
             {"Add Selected of a group inside another",
-             {Flag + ";CLOSEDGROUP K2;Flag;END;CLOSEDGROUP K;K2;" + C + ";" + O + ";END", "ADDSELECTED K2:" + C},
+             {Flag + ";CLOSEDGROUP K2;Flag;END;CLOSEDGROUP K;K2;" + C + ";" + With + ";END", "ADDSELECTED K2:" + C},
              "K2"},
-            {"the surface in a closed group", {"CLOSEDGROUP G;" + O + ";END", "CLOSEDGROUP K;" + C + ";END"}, "K"},
+            {"the surface in a closed group", {"CLOSEDGROUP G;" + O + ";END", "CLOSEDGROUP K;" + C + ";END"}, "K", true},
             {"the surface two closed groups deep",
-             {"CLOSEDGROUP G;" + O + ";END;CLOSEDGROUP G2;G;END", "CLOSEDGROUP K;" + C + ";END"}, "K"},
+             {"CLOSEDGROUP G;" + O + ";END;CLOSEDGROUP G2;G;END", "CLOSEDGROUP K;" + C + ";END"}, "K", true},
             {"with the surface", {"CLOSEDGROUP K;" + C + ";" + With + ";END"}, nullptr},
             {"with the surface, the menu's", {"SELECT NONE;SELECT " + C + "," + Selected + ";MENU Create Closed Group"}, nullptr},
             {"into the group the surface stands in",
-             {"CLOSEDGROUP G;" + With + ";END", "SELECT NONE;SELECT " + C + ";ADDSELECTED G"}, nullptr},
+             {"CLOSEDGROUP G;" + With + ";END", "SELECT NONE;SELECT " + C + ";ADDSELECTED G"}, nullptr, true},
         };
         for (const auto& Way : Ways) {
+            // A surface that cannot stand in a group apart from its curves is refused the way's set-up
+            // (ASurfaceStaysWithTheCurvesItFindsOnlyBesideIt).
+            if (!Kind.StandsApart && Way.Apart) continue;
             SCOPED_TRACE(std::string(Kind.Kind) + ", " + Way.Way);
             TGeometryInterface Doc;
             Doc.LoadFromFile(Kind.Document);
             if (!Kind.Whole.empty()) ASSERT_TRUE(Apply(Doc, Kind.Whole)) << LastError;
-            const std::vector<TMVector> Surface = Grid(Doc, O);
+            const std::vector<TMVector> Surface = SurfaceGrid(Doc, O);
             ASSERT_GT(Surface.size(), 3u) << "no surface to start from";
             for (std::size_t I = 0; I + 1 < Way.Edits.size(); ++I) ASSERT_TRUE(Apply(Doc, Way.Edits[I])) << LastError;
-            const std::vector<TMVector> SetUp = Grid(Doc, O);
-            const std::string Before = Text(Doc);
-            const int Steps = Doc.GetUndoManager().GetUndoStack().Count();
-            LastError.clear();
-            const bool Applied = Apply(Doc, Way.Edits.back());
-            if (Way.Group != nullptr) {
-                EXPECT_FALSE(Applied);
-                const std::string Into = C + " cannot be taken into group " + (*Way.Group == '\0' ? "" : Way.Group + std::string(": "));
-                EXPECT_NE(LastError.find(Into), std::string::npos) << LastError;
-                EXPECT_NE(LastError.find(" " + O + " rests on it and stays outside the group"), std::string::npos) << LastError;
-                EXPECT_TRUE(Text(Doc) == Before) << "refused, but changed";
-                EXPECT_EQ(Doc.GetUndoManager().GetUndoStack().Count(), Steps);
-                ExpectSame(Grid(Doc, O), SetUp, "refused");
-                continue;
-            }
-            ASSERT_TRUE(Applied) << LastError;
-            ASSERT_NE(Find(Doc, C)->GetOwnerList(), &static_cast<TGeometryList&>(Doc)) << "the curve stayed at the top";
-            ExpectSame(Grid(Doc, O), Surface, "grouped");
-            const std::string After = Text(Doc);
-            Doc.Undo();
-            EXPECT_TRUE(Text(Doc) == Before) << "undone";
-            ExpectSame(Grid(Doc, O), SetUp, "undone");
-            Doc.Redo();
-            EXPECT_TRUE(Text(Doc) == After) << "redone";
-            ExpectSame(Grid(Doc, O), Surface, "redone");
-            Doc.TGeometryList::SaveToFile(Dir / "grouped.geo");
-            TGeometryInterface Again;
-            Again.LoadFromFile(Dir / "grouped.geo");
-            ExpectSame(Grid(Again, O), Surface, "reopened");
+            const std::vector<TMVector> SetUp = SurfaceGrid(Doc, O);
+            std::vector<std::string> Refusal;
+            if (Way.Group != nullptr)
+                Refusal = {C + " cannot be taken into group " + (*Way.Group == '\0' ? "" : Way.Group + std::string(": ")),
+                           " " + O + " rests on it and stays outside the group"};
+            ExpectTakenWholeOrRefusedInWords(Doc, Way.Edits.back(), Refusal, C, O, SetUp, Surface);
         }
+    }
+}
+
+// A ruled or an extruded surface finds its curves only beside it: taken into a closed group without one
+// of them it is refused in words, whichever way it goes (a new group, the menu's, Add Selected, a group
+// beside it inside another), and the bytes, the undo history and the surface stay as they were. Taken
+// with its curves, by any of these ways, it goes and keeps its surface grouped,
+// undone, redone and reopened. A file that holds one apart from its curves opens as written, and the
+// surface says why it shows nothing until the group is exploded.
+TEST_F(UndoRoundTrip, ASurfaceStaysWithTheCurvesItFindsOnlyBesideIt) {
+    const struct {
+        const char* Kind;
+        fs::path Document;
+        TEdit Whole;  // puts the surface and its curves at the top
+        std::string Owner;
+        std::vector<std::string> Curves;
+    } Kinds[] = {
+        {"ruled surface", RuledCurveInClosedGroup, "POPUP Group1:Explode", "Side", {"C1", "C3"}},
+        {"extruded surface", ExtrudeIntoClosedGroup, "POPUP Grp:Explode", "Web", {"Chine"}},
+    };
+    const TEdit Flag = "POLYLINE Flag;8 0 0;9 1 0;END";
+    for (const auto& Kind : Kinds) {
+        const std::string& O = Kind.Owner;
+        std::string Curves, Listed;
+        for (const std::string& C : Kind.Curves) Curves += ";" + C, Listed += "," + C;
+        const struct {
+            const char* Way;
+            std::vector<TEdit> Edits;  // the last one takes the surface in
+            const char* Group;         // the group refused, or nullptr when the last edit is allowed
+            std::string Left;          // the curve the refusal names
+        } Ways[] = {
+            {"a closed group block", {"CLOSEDGROUP K;" + O + ";END"}, "K", Kind.Curves.front()},
+            {"a closed group block with its first curve only",
+             {"CLOSEDGROUP K;" + Kind.Curves.front() + ";" + O + ";END"}, "K", Kind.Curves.back()},
+            {"the menu's closed group", {Flag, "SELECT NONE;SELECT Flag," + O + ";MENU Create Closed Group"}, "Group1",
+             Kind.Curves.front()},
+            {"Add Selected", {Flag + ";CLOSEDGROUP K;Flag;END", "SELECT NONE;SELECT " + O + ";ADDSELECTED K"}, "K",
+             Kind.Curves.front()},
+            {"Add Selected of a group beside it and its curves",
+             {Flag + ";CLOSEDGROUP K2;Flag;END;CLOSEDGROUP K;K2;" + O + Curves + ";END", "ADDSELECTED K2:" + O}, "K2",
+             Kind.Curves.front()},
+            {"with its curves", {"CLOSEDGROUP K;" + O + Curves + ";END"}, nullptr, ""},
+            {"with its curves, the menu's", {"SELECT NONE;SELECT " + O + Listed + ";MENU Create Closed Group"}, nullptr, ""},
+            {"with its curves, Add Selected",
+             {Flag + ";CLOSEDGROUP K;Flag;END", "SELECT NONE;SELECT " + O + Listed + ";ADDSELECTED K"}, nullptr, ""},
+        };
+        for (const auto& Way : Ways) {
+            if (Kind.Curves.size() == 1 && std::string_view(Way.Way).ends_with("first curve only")) continue;
+            SCOPED_TRACE(std::string(Kind.Kind) + ", " + Way.Way);
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Kind.Document);
+            ASSERT_TRUE(Apply(Doc, Kind.Whole)) << LastError;
+            const std::vector<TMVector> Surface = SurfaceGrid(Doc, O);
+            ASSERT_GT(Surface.size(), 3u) << "no surface to start from";
+            for (std::size_t I = 0; I + 1 < Way.Edits.size(); ++I) ASSERT_TRUE(Apply(Doc, Way.Edits[I])) << LastError;
+            std::vector<std::string> Refusal;
+            if (Way.Group != nullptr)
+                Refusal = {O + " cannot be taken into group " + Way.Group + ": it is made on ",
+                           " " + Way.Left + ", which stays outside the group"};
+            ExpectTakenWholeOrRefusedInWords(Doc, Way.Edits.back(), Refusal, O, O, Surface, Surface);
+        }
+        // The state made by hand: the surface's block moved into a closed group of its own.
+        TGeometryInterface Whole;
+        Whole.LoadFromFile(Kind.Document);
+        ASSERT_TRUE(Apply(Whole, Kind.Whole)) << LastError;
+        const std::string All = Text(Whole);
+        const std::vector<TMVector> Surface = SurfaceGrid(Whole, O);
+        const std::size_t At = All.find("\nName=" + O + "\n");
+        const std::size_t Start = All.rfind("\n[", At) + 1, End = All.find("\n\n", At) + 2;
+        const std::string Apart = All.substr(0, Start) + All.substr(End) + "[TClosedGroup]\nName=G\nNumParameters=0\n\n" +
+                                  All.substr(Start, End - Start) + "[End Group]\n\n";
+        std::ofstream(Dir / "apart.geo", std::ios::binary) << Apart;
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Dir / "apart.geo");
+        EXPECT_TRUE(Text(Doc) == Apart) << FirstDifferingLine(Apart, Text(Doc));
+        EXPECT_TRUE(SurfaceGrid(Doc, O).empty());
+        auto* Apart1 = dynamic_cast<ISurfaceEntity*>(FindAnywhere(Doc, O));
+        ASSERT_NE(Apart1, nullptr);
+        EXPECT_EQ(Apart1->WhyNoSurface(), "the curve " + Kind.Curves.front() + " it is made on stands outside its group G");
+        ASSERT_TRUE(Apply(Doc, "POPUP G:Explode")) << LastError;
+        ExpectSameGrid(SurfaceGrid(Doc, O), Surface, "exploded");
+    }
+    // A surface at the top on a curve that stands in a closed group names the group.
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(RuledCurveInClosedGroup);
+    auto* Side = dynamic_cast<ISurfaceEntity*>(Doc.FindByName("Side"));
+    ASSERT_NE(Side, nullptr);
+    EXPECT_EQ(Side->WhyNoSurface(), "the curve C3 it is made on stands in the closed group Group1");
+}
+
+// The ends of the openings of a file, read from its own lines: opening name -> the two end names as
+// written (an end may be empty); and the names of its groups of both kinds, at any depth, upper-cased.
+struct TOpeningsOracle {
+    explicit TOpeningsOracle(const std::string& File) {
+        std::istringstream In(File);
+        std::string Line, Kind, Connection;
+        bool Named = false;
+        while (std::getline(In, Line)) {
+            if (Line.starts_with("[")) Kind = Line, Named = false, Connection.clear();
+            if (Line.starts_with("Connection=") && Kind == "[TOpening]") Connection = Line.substr(11);
+            if (!Line.starts_with("Name=") || Named) continue;
+            Named = true;
+            const std::string Name = Line.substr(5);
+            if (Kind == "[TClosedGroup]" || Kind == "[TOpenGroup]") Groups.insert(UpperCase(Name));
+            if (Kind != "[TOpening]") continue;
+            for (const char* Arrow : {" <-> ", " -> ", " <- "})
+                if (const std::size_t At = Connection.find(Arrow); At != std::string::npos) {
+                    Ends[Name] = {Trim(Connection.substr(0, At)), Trim(Connection.substr(At + std::strlen(Arrow)))};
+                    break;
+                }
+        }
+    }
+    std::map<std::string, std::array<std::string, 2>> Ends;
+    std::set<std::string> Groups;
+};
+
+// Openings between groups whose groups are taken into other closed groups, with them or without, those
+// groups exploded, each step undone and redone, saved and reopened (RoundTrip): no opening is lost, and
+// an end keeps naming its group while that group stands anywhere in the document; it may be emptied only
+// once no group of that name is left (the group it named was exploded). Four walks of 30 edits by
+// default, forty of 60 with SARNOVA_LONG=1.
+TEST_F(UndoRoundTrip, OpeningsKeepTheirEndsWhileTheirGroupsMove) {
+    // A point's coordinate as the blocks write it.
+    const auto Coordinate = [](double X) {
+        char Text[16];
+        std::snprintf(Text, sizeof Text, "%10.3f", X);
+        return std::string(Text);
+    };
+    const auto Line = [&](const std::string& Name, double X) {
+        const std::string At = Coordinate(X);
+        return "[TPolyline]\nNumPoints=2\n" + At + "      0.000      0.000\n" + At + "      1.500      0.000\nName=" + Name + "\n\n";
+    };
+    const auto Opening = [&](const std::string& Name, const std::string& Connection, double X) {
+        const std::string At = Coordinate(X);
+        return "[TOpening]\nNumPolylines=1\nNumPoints=2\n" + At + "      0.000      1.000\n" + At +
+               "      0.600      1.000\nConnection=" + Connection +
+               "\nOpeningTime= 0.00000000000000E+0000\nHeadOfWater= 0.00000000000000E+0000\nName=" + Name + "\n\n";
+    };
+    const auto Closed = [](const std::string& Name, const std::string& Members) {
+        return "[TClosedGroup]\nName=" + Name + "\nNumParameters=0\n\n" + Members + "[End Group]\n\n";
+    };
+    const std::string File = Line("Bulkhead A", 2) + Line("Bulkhead B", 6) + Line("Deck", 9) +
+                             "[TOpenGroup]\nName=Tank-1\nNumParameters=0\nNumObjects=1\nBulkhead A\n\n" +
+                             Closed("Hold", Line("Floor", 4)) + Closed("Peak", Closed("Fore-Peak", Line("Stem", 11))) +
+                             Opening("Door", "Tank-1 <-> Hold", 3) + Opening("Vent", "Peak -> Sea", 10) +
+                             Opening("Hatch", "Hold <-> Fore-Peak", 5) + Opening("Scuttle", "Fore-Peak <- Tank-1", 8);
+    std::ofstream(Dir / "openings.geo", std::ios::binary) << File;
+    const TOpeningsOracle Start(File);
+    ASSERT_EQ(Start.Ends.size(), 4u);
+    // Every opening of the file is there, and each end names what it named while a group of that name
+    // stands anywhere, or nothing once none does.
+    const auto ExpectEnds = [&](TGeometryInterface& Doc, const std::string& After) {
+        const TOpeningsOracle Now(Text(Doc));
+        for (const auto& [Name, Ends] : Start.Ends) {
+            ASSERT_TRUE(Now.Ends.contains(Name)) << Name << " lost after " << After;
+            for (int E = 0; E < 2; ++E) {
+                const std::string& Was = Ends[E];
+                const std::string& Is = Now.Ends.at(Name)[E];
+                // With no group of the name left, a copy the Explode of that group made (the opening stood
+                // in it) keeps the name, as a pasted copy does.
+                const bool Stands = UpperCase(Was) == "SEA" || Now.Groups.contains(UpperCase(Was));
+                EXPECT_TRUE(Is == Was || (!Stands && Is.empty())) << Name << " end " << E << " is '" << Is << "' after " << After;
+            }
+        }
+    };
+    const int Walks = LongRun() ? 40 : 4, Length = LongRun() ? 60 : 30;
+    for (int Seed = 1; Seed <= Walks; ++Seed) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        std::mt19937 Random(static_cast<unsigned>(Seed) * 7919u);
+        int Made = 0;
+        std::string Last = "opening";
+        RoundTrip(Dir / "openings.geo", [&](TGeometryInterface& Doc, int I) -> TEdit {
+            ExpectEnds(Doc, Last);
+            if (I >= Length) return "";
+            std::vector<std::string> Top, Groups;
+            for (int E = 0; E < Doc.Count(); ++E) {
+                const std::string& Name = Doc.Items(E).GetName();
+                if (Name.empty()) continue;
+                Top.push_back(Name);
+                if (dynamic_cast<TGeoClosedGroup*>(&Doc.Items(E)) != nullptr) Groups.push_back(Name);
+            }
+            const auto Pick = [&](const std::vector<std::string>& From) { return From[Random() % From.size()]; };
+            std::string Some = Pick(Top);
+            for (std::size_t More = Random() % 3; More > 0; --More)
+                if (const std::string Other = Pick(Top); Some.find(Other) == std::string::npos) Some += "," + Other;
+            std::string Block = Some;
+            std::replace(Block.begin(), Block.end(), ',', ';');
+            const unsigned Kind = Random() % 10;
+            if (Kind < 3 && !Groups.empty()) Last = "POPUP " + Pick(Groups) + ":Explode";
+            else if (Kind < 5) Last = "SELECT NONE;SELECT " + Some + ";MENU Create Closed Group";
+            else if (Kind < 6 && !Groups.empty()) Last = "SELECT NONE;SELECT " + Some + ";ADDSELECTED " + Pick(Groups);
+            else Last = "CLOSEDGROUP Box" + std::to_string(++Made) + ";" + Block + ";END";
+            return Last;
+        });
     }
 }
 
