@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "curvenet/TangentShares.h"
 #include "curvenet/XTCrossBoundary.h"
@@ -369,7 +370,10 @@ void TXTDecompositionSlice::Prepare() {
         if (E != nullptr && E->ForceBezier && FirstCrossing(*E, Plane(), T)) {
             E->SubDivideAtT(Split, T);
         } else if (E != nullptr && !E->ForceBezier && InsideEdge(End.Address, *E)) {
-            E->SubDivideAtBead(End.Address, Split);
+            // At the crossing on the edge's own spline, which the face beyond keeps whole.
+            std::optional<double> At;
+            if (FirstCrossing(*E, Plane(), T)) At = T;
+            E->SubDivideAtBead(End.Address, Split, At);
         } else {
             // No place to split the crossed edge at: this slice makes no cut.
             End = TXTSliceEnd();
@@ -389,6 +393,12 @@ void TXTDecompositionSlice::Prepare() {
         End.Tangent = VectorNegate(End.Tangent);
 
     const double Length = VectorLength(Chord);
+    // A tangent of no length (a cut ending on the middle of a curve that runs along the slice's axis,
+    // whose neighbours' tangents blend to nothing across it) would give the cut a corner of no
+    // direction there, and every patch across the cut a cross derivative fitted against nothing:
+    // such an end leaves along the chord.
+    for (auto [T, Along] : {std::pair{&Start.Tangent, Chord}, std::pair{&End.Tangent, VectorNegate(Chord)}})
+        if (!(VectorLength(*T) > 1e-9 * Length) || !std::isfinite(VectorLength(*T))) *T = Along;
     // Each is at least half a chord long. A tangent taken from short neighbouring curves (at a cut
     // ending inside a run of one curve) can be a fifth of the chord: the cut's parameter then crowds
     // at that end, and the four-sided patches either side, lofted against a side of even pace across
@@ -491,10 +501,13 @@ TMVector TXTDecompositionSlice::Derivative(TFin* A, TFin* B) const {
     double Alpha = VectorAngle(V, W);
     if (Alpha > std::numbers::pi / 2) Alpha = std::numbers::pi - Alpha;
     if (Alpha > FlatCorner) return EllipticVector(V, W, Normal);
-    // Nearly straight through: across the surface, in the slice plane.
-    TMVector D, R;
-    EndData(A, true, D, R);
-    const TMVector N = VectorNormalise(VectorCross(A->Direction(), VectorNormalise(R)));
+    // Nearly straight through: across the surface, in the slice plane. A side without a ribbon (the
+    // network's outline) takes the face's plane for the surface's.
+    TMVector D, R, N;
+    if (EndData(A, true, D, R)) N = VectorCross(A->Direction(), R);
+    if (!(VectorLength(N) > 1e-9 * VectorLength(A->Direction()) * VectorLength(R)) && FDirection->Owner() != nullptr)
+        N = FDirection->Owner()->Normal();
+    N = VectorNormalise(N);
     TMVector T = VectorNormalise(VectorCross(N, Normal));
     const TMVector ToB = VectorFromTo(A->Position(), B->Position());
     if (VectorLength(VectorAdd(T, VectorNormalise(ToB))) < Root2) T = VectorNegate(T);

@@ -262,16 +262,42 @@ void TXTEdge::SubDivide(const TMVector& Point, TEdgeSplit& Split) {
     SubDivideAtBead(A, Split);
 }
 
-void TXTEdge::SubDivideAtBead(const TBeadAddress& Address, TEdgeSplit& Split) {
+void TXTEdge::SubDivideAtBead(const TBeadAddress& Address, TEdgeSplit& Split, std::optional<double> SplineAt) {
     if (ForceBezier) throw EGeometryError("TXTEdge.SubDivide(Bead) - Attempting to subdivide a bezier edge with a bead");
     if (Curve == nullptr) throw EGeometryError("TXTEdge.SubDivide - Edge does not lie on a curve");
     TMVector P;
     Curve->F(Address, P);
     const double Ratio = SplitRatio(P);
+    std::unique_ptr<TXTBSpline> First, Second;
+    if (SplineAt.has_value()) {
+        TXTBSpline& S = GetSpline();
+        const double T = *SplineAt;
+        if (S.Count() >= 2 && T > S.MinT() && T < S.MaxT()) {
+            TMVector OnSpline;
+            S.PositionAt(T, OnSpline);
+            try {
+                // Pieces cut as curves are, by knot insertion with their knots kept (a split that maps
+                // each half's knots anew would bend a piece of several spans), before any change, so
+                // a bad T leaves the edge as it was.
+                First = S.SubCurve(S.MinT(), T);
+                Second = S.SubCurve(T, S.MaxT());
+                P = OnSpline;
+            } catch (const EGeometryError&) {
+                First.reset();
+                Second.reset();
+            }
+        }
+    }
     TEdge::SubDivide(P, Split);
     HandOverEnd(Split, Address);
-    InvalidateSpline();
-    if (auto* N = dynamic_cast<TXTEdge*>(Split.NewEdge)) N->InvalidateSpline();
+    auto* N = dynamic_cast<TXTEdge*>(Split.NewEdge);
+    if (First != nullptr && Second != nullptr && N != nullptr) {
+        FSpline = std::move(First);
+        N->FSpline = std::move(Second);
+    } else {
+        InvalidateSpline();
+        if (N != nullptr) N->InvalidateSpline();
+    }
     SplitRibbons(Split, Ratio);
 }
 

@@ -2,6 +2,7 @@
 // on and caches that piece as a spline; a fin carries the cross-boundary tangent ribbon of its side.
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "curvenet/XTBSpline.h"
@@ -87,8 +88,12 @@ public:
     // Splits at the curve address nearest to Point.
     void SubDivide(const TMVector& Point, TEdgeSplit& Split) override;
     // Throws EGeometryError "TXTEdge.SubDivide(Bead) - Attempting to subdivide a bezier edge with a
-    // bead" for a Bezier edge. Both ribbons are split at the chord ratio of the new vertex.
-    void SubDivideAtBead(const TBeadAddress& Address, TEdgeSplit& Split);
+    // bead" for a Bezier edge. Both ribbons are split at the chord ratio of the new vertex. Given
+    // SplineAt (a parameter strictly inside the edge's spline), the pieces are the edge's own spline
+    // split there and the new vertex lies on it there: a face cut across the edge then meets the face
+    // beyond, which keeps the whole edge, exactly (pieces cut from the curve anew bend otherwise where
+    // the whole was made to meet a vertex off the curve).
+    void SubDivideAtBead(const TBeadAddress& Address, TEdgeSplit& Split, std::optional<double> SplineAt = std::nullopt);
     // Splits the Bezier spline exactly at T. Throws EGeometryError "TXTEdge.SubDivide(T) -
     // Attempting to subdivide a non bezier edge with T" for an edge that is not a Bezier edge.
     void SubDivideAtT(TEdgeSplit& Split, double T);

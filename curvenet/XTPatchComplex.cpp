@@ -214,6 +214,32 @@ TLoopCorner FlatCorner(const TFace& F) {
     return Widest;
 }
 
+// Corners whose straightness differs by less than this are alike: two cuts ending on the middle of a
+// piece's sides make two corners straight but for rounding, and rounding, which differs with the
+// face's place, must not choose between them.
+constexpr double AlikeStraight = 1e-8;
+
+// The arriving fins of the Count straightest corners of F where a side runs on nearly straight, the
+// straightest first; of corners alike in that, the first along the loop. Empty when F has fewer such
+// corners (or Count is not positive).
+std::vector<TFin*> StraightestCorners(const TFace& F, int Count) {
+    std::vector<TLoopCorner> Straight;
+    for (const TLoopCorner& C : Corners(F))
+        if (std::abs(C.Angle - std::numbers::pi) < StraightOn) Straight.push_back(C);
+    if (Count <= 0 || int(Straight.size()) < Count) return {};
+    const auto Off = [](const TLoopCorner& C) { return std::abs(C.Angle - std::numbers::pi); };
+    std::vector<TFin*> Joins;
+    while (int(Joins.size()) < Count) {
+        auto Least = std::min_element(Straight.begin(), Straight.end(),
+                                      [&Off](const TLoopCorner& A, const TLoopCorner& B) { return Off(A) < Off(B); });
+        const double Bound = Off(*Least) + AlikeStraight;
+        const auto First = std::find_if(Straight.begin(), Straight.end(), [&](const TLoopCorner& C) { return Off(C) <= Bound; });
+        Joins.push_back(First->Arriving);
+        Straight.erase(First);
+    }
+    return Joins;
+}
+
 // A piece's patch. A piece of more than four sides with corners where one side runs straight on
 // into the next (where a neighbouring piece's strut or cut ends on its side) is a four-sided piece
 // with sides of several edges: the four-sided schemes take it so, rather than leaving it without
@@ -222,16 +248,8 @@ void BuildLeaf(TXTPatchFace& Piece, const TXTSurfaceOptions& Options, const TXTR
     Piece.BuildPatch(Options, Routine, Surface);
     const int Sides = Piece.FinCount();
     if (Options.PatchType > sptCoonsGregory || Sides <= 4) return;
-    std::vector<TLoopCorner> Straight;
-    for (const TLoopCorner& C : Corners(Piece))
-        if (std::abs(C.Angle - std::numbers::pi) < StraightOn) Straight.push_back(C);
-    if (int(Straight.size()) < Sides - 4) return;
-    // The straightest of them.
-    std::sort(Straight.begin(), Straight.end(), [](const TLoopCorner& A, const TLoopCorner& B) {
-        return std::abs(A.Angle - std::numbers::pi) < std::abs(B.Angle - std::numbers::pi);
-    });
-    std::vector<TFin*> Joins;
-    for (int I = 0; I < Sides - 4; ++I) Joins.push_back(Straight[std::size_t(I)].Arriving);
+    const std::vector<TFin*> Joins = StraightestCorners(Piece, Sides - 4);
+    if (Joins.empty()) return;
     Piece.BuildFourSided(Options, Joins);
 }
 
@@ -311,15 +329,8 @@ bool TXTPatchComplex::BuildRunOnFromCurves(const TXTSurfaceOptions& Options, TMV
     if (IsExterior() || N < 5 || Options.PatchType == sptSubdivision ||
         (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision))
         return false;
-    std::vector<TLoopCorner> Straight;
-    for (const TLoopCorner& C : Corners(*this))
-        if (std::abs(C.Angle - std::numbers::pi) < StraightOn) Straight.push_back(C);
-    if (int(Straight.size()) < N - 4) return false;
-    std::sort(Straight.begin(), Straight.end(), [](const TLoopCorner& A, const TLoopCorner& B) {
-        return std::abs(A.Angle - std::numbers::pi) < std::abs(B.Angle - std::numbers::pi);
-    });
-    std::vector<TFin*> Joins;
-    for (int I = 0; I < N - 4; ++I) Joins.push_back(Straight[std::size_t(I)].Arriving);
+    const std::vector<TFin*> Joins = StraightestCorners(*this, N - 4);
+    if (Joins.empty()) return false;
     // A face over another, where curves cross without a point in common, is refused by the crossing.
     if (CrossedWithoutACommonPoint(*this)) return false;
     TXTSurfaceOptions Linear = Options;
@@ -328,7 +339,7 @@ bool TXTPatchComplex::BuildRunOnFromCurves(const TXTSurfaceOptions& Options, TMV
     BuildFourSided(Linear, Joins);
     TMVector Fold;
     if (TXTPatchFace::Surface() != nullptr && !FindFold(*this, Fold)) {
-        Where = Straight.front().Arriving->Position();
+        Where = dynamic_cast<TXTFin*>(Joins.front())->Position();
         return true;
     }
     FreePatches();
@@ -1152,10 +1163,23 @@ void TXTRegularSubDivisionEdge::SplitSide() {
     TXTEdge* E = XTEdgeOf(Fin);
     TFace* Owner = Fin->GetFace();
     TEdgeSplit Split;
-    if (E->ForceBezier)
+    if (E->ForceBezier) {
         E->SubDivideAtT(Split, MidParameter);
-    else
-        E->SubDivideAtBead(MidAddress, Split);
+    } else {
+        // The side's own spline split, not pieces of its curve cut anew: the face beyond keeps the
+        // whole edge, made to meet its vertices, and the pieces then meet it exactly. Near a knot of
+        // the spline, at the knot, as the address is, so that no piece ends in a sliver span.
+        TBSpline& Side = E->GetSpline().Spline();
+        Side.UpdateKnots();
+        const double Low = Side.MinT(), High = Side.MaxT();
+        double At = MidParameter, Nearest = KnotSnap * (High - Low);
+        for (int I = 1; I <= Side.KnotCount(); ++I)
+            if (const double K = Side.Knot(I); K > Low && K < High && std::abs(K - MidParameter) <= Nearest) {
+                Nearest = std::abs(K - MidParameter);
+                At = K;
+            }
+        E->SubDivideAtBead(MidAddress, Split, At);
+    }
     TVertex* V = Split.NewVertex;
     for (int I = 0; I < V->EdgeCount(); ++I) {
         TFin* Arriving = V->Edge(I)->GetFin(V);

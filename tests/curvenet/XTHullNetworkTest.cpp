@@ -2076,6 +2076,203 @@ TEST(XTHullNetworks, ACurveDrawnPastAnotherWithoutMeetingItIsNamedWhereTheyCross
     }
 }
 
+// ---- Saddles of straight rulings ----
+
+// A grid of Cells x Cells squares of side H on the saddle z = C x y, every curve a straight ruling
+// along x or y through the grid's points (and the middles of its steps), with interior steps left
+// out: no two left-out steps share a point, so that each leaves two squares as one six-sided face
+// (with Strips, steps in line may, leaving strips of squares) whose long sides run straight on
+// through the corners between, where a ruling ends on another or (on the outline) two curves of one
+// ruling meet end to end. At every point the rulings lie in the
+// saddle's tangent plane, so a tangent scheme has nothing to excuse a crease with. The rulings are
+// named H<row>.<piece> and V<column>.<piece>.
+struct TSaddle {
+    int Cells = 4, LeftOut = 0;
+    double H = 1, C = 0.2;
+    struct TRuling {
+        std::string Name;
+        bool AlongX;
+        int Line, From, To;  // grid points From to To of row (or column) Line; point K at index 2 (K - From)
+        std::vector<TMVector> Points;
+    };
+    std::vector<TRuling> Curves;  // those along x first
+};
+
+TSaddle RandomSaddle(unsigned Seed, bool Strips) {
+    std::mt19937 Random(Seed * 2654435761u + 17);
+    std::uniform_real_distribution<double> U(0, 1);
+    TSaddle S;
+    S.Cells = 3 + int(U(Random) * 4);
+    S.H = 0.8 + 0.8 * U(Random);
+    S.C = (U(Random) < 0.5 ? -1 : 1) * (0.05 + 0.25 * U(Random));
+    const int M = S.Cells;
+    // Step K of row (or column) L along x (Along) or y: present unless left out.
+    // Touched: 1 by a left-out step along x, 2 along y.
+    std::vector<char> Out(std::size_t(2 * (M + 1) * M), 0), Touched(std::size_t((M + 1) * (M + 1)), 0);
+    const auto Step = [M](bool Along, int L, int K) { return std::size_t((Along ? 0 : (M + 1) * M) + L * M + K); };
+    const auto Point = [M](int I, int J) { return std::size_t(J * (M + 1) + I); };
+    for (int L = 1; L < M; ++L)
+        for (int K = 0; K < M; ++K)
+            for (const bool Along : {true, false}) {
+                // Along x, row L from (K, L) to (K + 1, L); along y, column L from (L, K) to (L, K + 1).
+                const std::size_t A = Along ? Point(K, L) : Point(L, K), B = Along ? Point(K + 1, L) : Point(L, K + 1);
+                const char Mark = Along ? 1 : 2;
+                const auto Free = [&](std::size_t P) { return Touched[P] == 0 || (Strips && Touched[P] == Mark); };
+                if (!Free(A) || !Free(B) || U(Random) > 0.3) continue;
+                Out[Step(Along, L, K)] = 1;
+                Touched[A] = Touched[B] = Mark;
+                ++S.LeftOut;
+            }
+    const auto At = [&S](double X, double Y) { return TMVector{X, Y, S.C * X * Y}; };
+    for (const bool Along : {true, false})
+        for (int L = 0; L <= M; ++L) {
+            int Run = 0, From = 0;
+            std::vector<TMVector> P;
+            for (int K = 0; K <= M; ++K) {
+                const auto Place = [&](double T) { return Along ? At(T * S.H, L * S.H) : At(L * S.H, T * S.H); };
+                if (P.empty()) P.push_back(Place(K)), From = K;
+                const bool Ends = K == M || Out[Step(Along, L, K)];
+                if (!Ends) {
+                    P.push_back(Place(K + 0.5));
+                    P.push_back(Place(K + 1));
+                    // A ruling drawn as several curves, end to end.
+                    if (K + 1 < M && U(Random) < 0.35) {
+                        S.Curves.push_back({std::string(Along ? "H" : "V") + std::to_string(L) + "." + std::to_string(Run++), Along, L, From, K + 1, P});
+                        P = {Place(K + 1)};
+                        From = K + 1;
+                    }
+                    continue;
+                }
+                if (P.size() > 1)
+                    S.Curves.push_back({std::string(Along ? "H" : "V") + std::to_string(L) + "." + std::to_string(Run++), Along, L, From, K, P});
+                P.clear();
+            }
+        }
+    return S;
+}
+
+// The rulings along y hold each of their grid points on the ruling along x through it, at its point
+// there.
+void BuildSaddle(THullNet& N, const TSaddle& S, const TPlace& Place = [](TMVector P) { return P; }) {
+    std::vector<std::pair<const TSaddle::TRuling*, TXTCurve*>> Rows;
+    for (const TSaddle::TRuling& R : S.Curves) {
+        std::vector<TMVector> P;
+        for (const TMVector& Q : R.Points) P.push_back(Place(Q));
+        TXTCurve* C = N.Add(R.Name, P);
+        N.Surface->Curves().Add(C);
+        if (R.AlongX) {
+            Rows.push_back({&R, C});
+            continue;
+        }
+        for (int K = R.From; K <= R.To; ++K)
+            for (const auto& [Row, Host] : Rows)
+                if (Row->Line == K && Row->From <= R.Line && R.Line <= Row->To) {
+                    Attach(*C, 2 * (K - R.From), *Host, 2 * (R.Line - Row->From));
+                    break;
+                }
+    }
+}
+
+// Saddles of straight rulings, some squares joined into six-sided faces or strips: every scheme
+// patches or refuses each face by name (the default patching every face), nothing turns over and
+// neighbours meet without a gap; the saddle drawn a long way off gives the moved surface; without
+// strips, the tangent schemes meet tangentially along every ruling. The tangent of a cut ending on
+// the middle of a ruling that runs along the cutting planes, where the side there has no ribbon (the
+// grid's outline), came out of no length, or of rounding noise scaled up to half the cut: the
+// pieces beside such a cut were fitted against nothing there and blew up or not as rounding gave,
+// so a saddle drawn 100 m off was patched otherwise (seed 50 by 2.5e-5 to 6.4e-5 of its size under every
+// tangent scheme, strips seed 7 by 4.5e-3 under the Coons-Brown and Gregory N-sided patches), the
+// default left a strip without a patch where the same strip drawn 100 m off has one (strips seed
+// 26), and the cubic Coons patch turned over (seed 16). Seed 16 and strips seeds 7 and 26 (seed
+// 16 alone in the sanitizer build), 1 to 60 of each kind with SARNOVA_LONG=1;
+// SARNOVA_SADDLE_SEEDS=a,b,... runs those. Still open in the long run: strips crease along the
+// rulings beside them by degrees under every tangent scheme, so their creases are not measured; and
+// three saddles drawn 100 m off (seed 23, strips seeds 39 and 42) are patched up to 2 % of their size
+// otherwise by the four-sided tangent schemes.
+TEST(XTSaddles, EverySchemeIsWholeTangentAndMovableOnRulingsOfASaddle) {
+#if defined(__SANITIZE_ADDRESS__)
+    const std::vector<unsigned> Short{16}, ShortStrips;
+#else
+    const std::vector<unsigned> Short{16}, ShortStrips{7, 26};
+#endif
+    const TMVector Far{100, -30, 7};
+    const TPlace Moved = [&Far](TMVector P) { return TMVector{P.X + Far.X, P.Y + Far.Y, P.Z + Far.Z}; };
+    for (const bool Strips : {false, true}) {
+        const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_SADDLE_SEEDS", Strips ? ShortStrips : Short, 60);
+        for (const unsigned Seed : Seeds) {
+            const TSaddle S = RandomSaddle(Seed, Strips);
+            const double Size = std::sqrt(2.0) * S.Cells * S.H;
+            const std::string Name = std::string(Strips ? "strips, " : "") + "seed " + std::to_string(Seed) + ", " + std::to_string(S.Cells) + " cells";
+            THullNet N;
+            BuildSaddle(N, S);
+            CheckEveryScheme(N, Size, Name);
+            for (const TXTPatchType Type : TangentSchemes()) {
+                SCOPED_TRACE(Name + ", type " + std::to_string(int(Type)));
+                const TSampled Sampled = SampleAs(N, Type);
+                std::string Where;
+                if (!Strips) {
+                    EXPECT_LE(WidestCrease(N, Sampled, {"H", "V"}, {}, Size, Where), 0.01) << Where;
+                }
+                const TPrint Here = PrintOf(N, Type);
+                EXPECT_EQ(Here.Faces, S.Cells * S.Cells - S.LeftOut);
+                EXPECT_EQ(Here.Unpatched, 0);
+                THullNet Off;
+                BuildSaddle(Off, S, Moved);
+                const TPrint There = PrintOf(Off, Type);
+                EXPECT_EQ(Here.Leaves, There.Leaves);
+                // Sample by sample, whichever order the faces are found in: each moved sample has its
+                // twin among the samples drawn far off.
+                double Worst = Here.Points.size() == There.Points.size() ? 0 : 1;
+                for (const TMVector& P : Here.Points) {
+                    double Nearest = 1e300;
+                    for (const TMVector& Q : There.Points) Nearest = std::min(Nearest, Length(Minus(Moved(P), Q)));
+                    Worst = std::max(Worst, Nearest / Size);
+                }
+                EXPECT_LE(Worst, 1e-9);
+            }
+        }
+    }
+}
+
+// A saddle drawn one curve a grid step, two pairs of squares joined into six-sided faces that meet
+// along the ruling at y = 3.6 (tests/curvenet/data): the cut splitting each face ends on the middle of
+// the outline's ruling, whose side there has no ribbon, and the tangent schemes met along the ruling
+// at 0.05 degrees (the least-squares N-sided patch at 0.4). They meet tangentially.
+TEST(XTSaddles, TwoJoinedFacesMeetTangentiallyAlongTheirRuling) {
+    THullNet N;
+    ASSERT_TRUE(ReadFixture(N, "saddle-two-joined-faces-on-a-ruling.txt", 37));
+    const double Size = CurvePointsReach(N);
+    for (const TXTPatchType Type : TangentSchemes()) {
+        const TSampled S = SampleAs(N, Type);
+        EXPECT_EQ(S.Unpatched, 0) << "type " << int(Type);
+        std::string Where;
+        EXPECT_LE(WidestCrease(N, S, {"G"}, {}, Size, Where), 0.01) << "type " << int(Type) << ", " << Where;
+    }
+}
+
+// A hexagon bent in at two corners, ringed by quads on a deck (tests/curvenet/data): a piece of its
+// split has two corners where a cut ends on the middle of a side, both straight but for rounding,
+// and the four-sided schemes join its sides at the straighter. Rounding chose, so that drawn 100 m
+// off the piece was joined at the other corner and the default's surface moved by 3e-4 of the face's
+// size. Corners alike but for rounding are taken in loop order: the surface drawn off is the moved one.
+TEST(XTRingedFaces, APieceWithTwoStraightCornersIsJoinedAlikeAnywhere) {
+    const std::string Text = FixtureText("hexagon-two-inward-corners-two-straight-piece-corners.txt");
+    ASSERT_FALSE(Text.empty());
+    const TMVector Far{100, -30, 7};
+    const TPlace Moved = [&Far](TMVector P) { return TMVector{P.X + Far.X, P.Y + Far.Y, P.Z + Far.Z}; };
+    THullNet A, B;
+    ReadHull(A, Text, 18);
+    ReadHull(B, Placed(Text, Moved), 18);
+    const double Size = CurvePointsReach(A);
+    for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptCoonsGregory}) {
+        const TPrint PA = PrintOf(A, Type), PB = PrintOf(B, Type);
+        ASSERT_EQ(PA.Points.size(), PB.Points.size()) << "type " << int(Type);
+        double Worst = 0;
+        for (std::size_t I = 0; I < PA.Points.size(); ++I) Worst = std::max(Worst, Length(Minus(Moved(PA.Points[I]), PB.Points[I])) / Size);
+        EXPECT_LE(Worst, 1e-9) << "type " << int(Type);
+    }
+}
+
 // ---- Bulbs ----
 
 // A bulb: Rings closed rings of Around points round the x axis, shrinking towards a nose and
