@@ -29,6 +29,7 @@
 #include "foundation/Polygon.h"
 #include "foundation/PositionIndex.h"
 #include "foundation/TextFile.h"
+#include "foundation/VectorRegisters.h"
 #include "surfaces/SurfaceList.h"
 
 namespace sarnova {
@@ -109,6 +110,10 @@ void TXTSurfaceBase::Changed() {
 
 void TXTSurfaceBase::Regenerate() {
     if (FUpToDate) return;
+    // Mostly asked for while drawing, after the drawing libraries may have left the wide registers'
+    // upper halves in use: the whole generation would wait on them (a network took 1.14 to 1.19
+    // times as long).
+    ClearUpperVectorHalves();
     TXTNode::Regenerate();
     Generate();
     DoChange();

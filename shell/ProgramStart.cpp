@@ -30,6 +30,7 @@
 #include "exchange/ui/SusPropForm.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
+#include "foundation/VectorRegisters.h"
 #include "curvenet/ui/XTCurveFrame.h"
 #include "curvenet/ui/XTSurfaceFrame.h"
 #include "hulls/ui/TarvoCurveFrame.h"
@@ -79,6 +80,10 @@ TSarnovaApplication::~TSarnovaApplication() {
 }
 
 bool TSarnovaApplication::notify(QObject* Receiver, QEvent* Event) {
+    // The drawing and system libraries on this thread leave the upper halves of the wide registers in
+    // use between events (about two events in three, nearly every paint event, under X); the
+    // program's own arithmetic can then wait on them through all the work an event starts.
+    ClearUpperVectorHalves();
     try {
         return QApplication::notify(Receiver, Event);
     } catch (const std::exception& Error) {

@@ -25,6 +25,7 @@
 #include "foundation/Errors.h"
 #include "foundation/PolyList.h"
 #include "foundation/TextFile.h"
+#include "tests/foundation/WideRegisters.h"
 #include "platform/RecordingGraphics.h"
 #include "surfaces/BSurface.h"
 #include "surfaces/NPatchFootprint.h"
@@ -934,6 +935,24 @@ TEST(XTSurfaceFaces, DrawingWithOptionsDrawsOnlyWhatItsBitsAsk) {
         EXPECT_EQ(std::count(Names.begin(), Names.end(), "EditHandle"), C.Handles) << C.Bits;
         EXPECT_EQ(!Names.empty() && C.Handles == 0, C.Lines) << C.Bits;
     }
+}
+
+// Drawing libraries may leave the upper halves of the wide registers in use; the generation asked
+// for by a drawing must not run with them so (every instruction of its arithmetic would wait on them).
+TEST(XTSurfaceGeneration, AGenerationAskedForWhileDrawingClearsTheWideRegistersFirst) {
+#if defined(SARNOVA_WIDE_REGISTERS)
+    if (!test::SaysWhatRegistersAreInUse()) GTEST_SKIP() << "the processor does not say which registers are in use";
+    TNetwork N;
+    Square(N);
+    TRecordingGraphics G;
+    test::LeaveUpperHalvesInUse();
+    N.Surface->DrawWithOptions(G, 1u << sdoEdges, 0.1);
+    EXPECT_FALSE(test::UpperHalvesInUse());
+    EXPECT_TRUE(N.Surface->IsUpToDate());
+    EXPECT_EQ(InteriorFaces(N.M()), 1);
+#else
+    GTEST_SKIP() << "no wide registers here";
+#endif
 }
 
 TEST(XTSurfaceText, TheBlockReadsBackWithOrWithoutItsOptionsLine) {
