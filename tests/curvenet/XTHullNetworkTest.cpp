@@ -4068,10 +4068,8 @@ TEST(XTGeneratedSeams, WidelySpacedStationsLeaveNoGrooveAlongTheChine) {
 // under the default and the other tangent schemes (seeds 15, 31 and 53), and the fold check, which
 // looked across such a band only against the normal inside, saw nothing. Every scheme now patches
 // such a face without a fold, or from its curves alone with the crease said, or refuses it by name.
-// Seeds 15, 31 and 53 by default, 1 to 120 with SARNOVA_LONG=1. Still open: seed 47, whose spike
-// curls a quarter turn across its tip under the tangent schemes, seed 67, whose spike, taken as a
-// triangle closed at its tip, turns over within a thousandth of the square of that tip, and seed 22
-// under the bicubic Coons-Bezier blend.
+// Seeds 15, 31 and 53 by default, 1 to 120 with SARNOVA_LONG=1. Still open: seed 67, whose spike,
+// taken as a triangle closed at its tip, turns over within a thousandth of the square of that tip.
 TEST(XTGeneratedSeams, FacesPinchedAtTwoInwardCornersArePatchedWithoutFoldsOrRefusedByName) {
     for (const unsigned Seed : SeamSeeds({15, 31, 53}, 120)) {
         const TPinched F = DrawPinched(Seed);
@@ -4084,7 +4082,7 @@ TEST(XTGeneratedSeams, FacesPinchedAtTwoInwardCornersArePatchedWithoutFoldsOrRef
             if (S.Holes > 0) {
                 EXPECT_FALSE(S.Messages.empty()) << "a hole without a word";
             }
-            const bool Open = Seed == 47 || Seed == 67 || (Seed == 22 && Type == sptCubicCoonsBezier);
+            const bool Open = Seed == 67;
             if (!Open) {
                 EXPECT_EQ(TurnedOver(S), 0);
             }
