@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
+#include "foundation/VkMaths.h"
 
 namespace sarnova {
 
@@ -71,6 +73,71 @@ std::vector<std::vector<int>> LoopNumbers(const TFaceLoops& Loops) {
         for (const TFin* F : Loop) N.back().push_back((F == F->GetEdge()->Fin1() ? 1 : -1) * (F->GetEdge()->Index() + 1));
     }
     return N;
+}
+
+// The vector area of a face's loop, from its corners.
+TMVector CornerArea(const TFace& F) {
+    TMVector Area{0, 0, 0};
+    const std::vector<TFin*>& Fins = F.Fins();
+    for (std::size_t I = 0; I < Fins.size(); ++I)
+        Area = VectorAdd(Area, VectorCross(Fins[I]->Position(), Fins[(I + 1) % Fins.size()]->Position()));
+    return Area;
+}
+
+// The open loops left as exterior faces, beyond the outline: a piece of the network (its edges
+// joined through vertices) is a sheet with one outline, and the shortest cycles can miss a face
+// with an inward corner (an L whose corner holds only its two sides), which is then left open as
+// if it were a second outline, a hole in the surface without a word. Such a loop runs round with
+// the faces beside it, as each face does, where an outline runs against them: it is made a face
+// when its corners turn within 45 degrees of the faces across its edges. The longest open loop of
+// each piece stays the outline, and a loop whose corners span no area (a lens of two edges, the
+// end of a tube, which stands across the faces beside it) stays open.
+void CloseMissedFaces(TManifold& Manifold) {
+    TFaces& Faces = Manifold.Faces();
+    TVertexContainer& Vertices = Manifold.Vertices();
+    std::vector<int> PieceOf(static_cast<std::size_t>(Vertices.Count()), -1);
+    int Pieces = 0;
+    for (int I = 0; I < Vertices.Count(); ++I) {
+        if (PieceOf[static_cast<std::size_t>(I)] >= 0) continue;
+        std::vector<TVertex*> Queue{Vertices.Vertex(I)};
+        PieceOf[static_cast<std::size_t>(I)] = Pieces;
+        for (std::size_t Head = 0; Head < Queue.size(); ++Head)
+            for (int K = 0; K < Queue[Head]->EdgeCount(); ++K)
+                if (TVertex* W = Queue[Head]->Edge(K)->OtherVertex(Queue[Head]);
+                    W != nullptr && W->Index() >= 0 && PieceOf[static_cast<std::size_t>(W->Index())] < 0) {
+                    PieceOf[static_cast<std::size_t>(W->Index())] = Pieces;
+                    Queue.push_back(W);
+                }
+        ++Pieces;
+    }
+    // Each piece's open loops, the longest first.
+    std::vector<std::vector<std::pair<double, TFace*>>> Open(static_cast<std::size_t>(Pieces));
+    for (int I = 0; I < Faces.Count(); ++I) {
+        TFace* F = Faces.Face(I);
+        const TVertex* V = F->FirstFin() != nullptr ? F->FirstFin()->GetVertex() : nullptr;
+        if (!F->IsExterior() || V == nullptr || V->Index() < 0) continue;
+        double Length = 0;
+        for (const TFin* Fin : F->Fins()) Length += Fin->GetEdge()->Length();
+        Open[static_cast<std::size_t>(PieceOf[static_cast<std::size_t>(V->Index())])].emplace_back(Length, F);
+    }
+    for (auto& Loops : Open) {
+        if (Loops.size() < 2) continue;
+        std::stable_sort(Loops.begin(), Loops.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+        for (std::size_t K = 1; K < Loops.size(); ++K) {
+            TFace* F = Loops[K].second;
+            const TMVector Own = CornerArea(*F);
+            TMVector Beside{0, 0, 0};
+            for (const TFin* Fin : F->Fins()) {
+                const TFace* Across = Fin->OtherFin() != nullptr ? Fin->OtherFin()->GetFace() : nullptr;
+                if (Across == nullptr || Across->IsExterior()) continue;
+                const TMVector A = CornerArea(*Across);
+                if (VectorLength(A) > 0) Beside = VectorAdd(Beside, VectorNormalise(A));
+            }
+            if (VectorLength(Own) > 0 && VectorLength(Beside) > 0 &&
+                VectorDot(VectorNormalise(Own), VectorNormalise(Beside)) > std::numbers::sqrt2 / 2)
+                F->Exterior = 0;
+        }
+    }
 }
 
 }  // namespace
@@ -662,6 +729,7 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Wi
         CreateExteriorFaces();
         if (Traced && !FacesAmongLoops(*FManifold, *Traced)) AdoptFaceLoops(*FManifold, *Traced);
     }
+    CloseMissedFaces(*FManifold);
     // Where the loops start and which way they run must not hang on the edge lengths the search
     // weighs: a network moved without changing its faces gets them back as they were.
     SettleFaceLoops(*FManifold);

@@ -383,17 +383,29 @@ TMVector TCrossBoundaryTangent::RunOnNormal(const TCBVertex& X, const TMVector& 
     // As EndNormal finds the neighbour: after this fin at a curve's start on side 1, before it on side 2.
     const bool OnIsNext = (X.EdgeOut != nullptr) == (Side == 1);
     TFin* On = OnIsNext ? Mine->NextFin : Mine->PrevFin;
-    // Each run's edge and the side of the face leaving its far end.
-    const std::pair<const TEdge*, const TEdge*> Runs[2] = {
-        {Own, EdgeOf(OnIsNext ? Mine->PrevFin : Mine->NextFin)},
-        {EdgeOf(On), EdgeOf(OnIsNext ? On->NextFin : On->PrevFin)}};
+    // Each run's first fin and the way along the face's loop away from this vertex.
+    const std::pair<TFin*, bool> Runs[2] = {{Mine, !OnIsNext}, {On, OnIsNext}};
     TMVector Sum;
-    for (const auto& [Run, Far] : Runs) {
-        if (Run == nullptr || Far == nullptr || Far == Run) return X.Normal;
-        const TVertex* W = Run->OtherVertex(X.Vertex);
-        if (W == nullptr || Far->GetFin(W) == nullptr) return X.Normal;
-        const TMVector Along = DirAt(Known, Run, W), Across = DirAt(Known, Far, W);
-        if (std::fabs(VectorDot(Along, Across)) >= Cos15) return X.Normal;
+    for (const auto& [First, Forward] : Runs) {
+        if (First == nullptr) return X.Normal;
+        const TVertex* W = X.Vertex;
+        TFin* Run = First;
+        TMVector Along, Across;
+        // A side that runs straight on again at the far end (two curves of a straight outline
+        // meeting with no curve across) gives no direction there: the run goes on to the next
+        // vertex, once round the face at most.
+        for (int Steps = Run->GetFace() != nullptr ? Run->GetFace()->FinCount() : 0;; --Steps) {
+            TFin* Far = Forward ? Run->NextFin : Run->PrevFin;
+            const TEdge* RunEdge = EdgeOf(Run);
+            const TEdge* FarEdge = EdgeOf(Far);
+            if (Steps <= 0 || RunEdge == nullptr || FarEdge == nullptr || FarEdge == RunEdge) return X.Normal;
+            W = RunEdge->OtherVertex(W);
+            if (W == nullptr || FarEdge->GetFin(W) == nullptr) return X.Normal;
+            Along = DirAt(Known, RunEdge, W);
+            Across = DirAt(Known, FarEdge, W);
+            if (std::fabs(VectorDot(Along, Across)) < Cos15) break;
+            Run = Far;
+        }
         const double Distance = VectorDistance(W->Position, X.Vertex->Position);
         if (!(Distance > 0)) return X.Normal;
         Sum = VectorAddScaled(Sum, 1 / Distance, PerpendicularTo(Along, Across));

@@ -693,7 +693,22 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     TFin* Crossed = nullptr;
     TMVector Point;
     double Reach = 1e300;
-    for (TFin* R : ClosedFinLoop(Face->FirstFin(), "CutAlong")) {
+    const std::vector<TFin*> Loop = ClosedFinLoop(Face->FirstFin(), "CutAlong");
+    // A vertex of the loop in the cut's plane, to the decomposition's tolerance (an L's inward
+    // corner whose sides, carried on, run into the corners across the face; the points' rounding in
+    // the file tilts the plane by a few ten-millionths) ends the cut there: neither side meeting at
+    // it need cross the plane inside itself.
+    TMBox Box;
+    InitEmptyBox(Box);
+    for (const TFin* R : Loop) ExtendBoxByVector(R->Position(), Box);
+    const double InPlane = TauShare * VectorDistance(Box.Min, Box.Max);
+    for (TFin* R : Loop) {
+        if (R == StartFin || R == StartFin->PrevFin || R == StartFin->NextFin) continue;
+        const double Ahead = VectorDot(VectorFromTo(Origin, R->Position()), Along);
+        if (std::abs(VectorDot(VectorFromTo(Origin, R->Position()), Cutting.Axis)) <= InPlane && Ahead > 0 && Ahead < Reach)
+            Crossed = R, Point = R->Position(), Reach = Ahead;
+    }
+    for (TFin* R : Loop) {
         if (R == StartFin || R == StartFin->NextFin) continue;
         const double Head = VectorDot(VectorFromTo(Origin, R->Position()), Cutting.Axis);
         const double Tail = VectorDot(VectorFromTo(Origin, TailOf(R)->Position), Cutting.Axis);

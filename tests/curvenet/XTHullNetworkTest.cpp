@@ -3917,8 +3917,10 @@ TMVector TwoStepDerivative(const std::function<TMVector(double)>& F, double T) {
 }
 
 // A patch, or a sector of an N-sided patch, as a map of the unit square, and its unit normal; zero
-// where the surface has none of its own (its derivatives parallel: a corner of a straight angle, a
-// side collapsed to a point), after two tries a little towards the middle of the square.
+// where the surface has none of its own (its derivatives parallel: a corner of a straight angle; or
+// one of them vanishing, where the differences read only rounding: a side collapsed to a point, as
+// a triangle's patch has, a sector's corner that its map reaches at no speed), after two tries a
+// little towards the middle of the square.
 struct TPiece {
     std::function<TMVector(double, double)> At;
     bool Sector = false;
@@ -3928,7 +3930,8 @@ struct TPiece {
             const TMVector B = TwoStepDerivative([&](double Y) { return At(U, Y); }, V);
             const TMVector C = Cross3(A, B);
             const double L = Norm(C);
-            if (L > 1e-4 * Norm(A) * Norm(B) && L > 0) return {C.X / L, C.Y / L, C.Z / L};
+            if (L > 1e-4 * Norm(A) * Norm(B) && L > 0 && std::min(Norm(A), Norm(B)) > 1e-6 * std::max(Norm(A), Norm(B)))
+                return {C.X / L, C.Y / L, C.Z / L};
             U += 2e-3 * (0.5 - U);
             V += 2e-3 * (0.5 - V);
         }
@@ -4262,10 +4265,8 @@ TEST(XTGeneratedSeams, WidelySpacedStationsLeaveNoGrooveAlongTheChine) {
 // under the default and the other tangent schemes (seeds 15, 31 and 53), and the fold check, which
 // looked across such a band only against the normal inside, saw nothing. Every scheme now patches
 // such a face without a fold, or from its curves alone with the crease said, or refuses it by name.
-// Seeds 15, 31 and 53 by default, 1 to 120 with SARNOVA_LONG=1. Still open: seed 47, whose spike
-// curls a quarter turn across its tip under the tangent schemes, seed 67, whose spike, taken as a
-// triangle closed at its tip, turns over within a thousandth of the square of that tip, and seed 22
-// under the bicubic Coons-Bezier blend.
+// Seeds 15, 31 and 53 by default, 1 to 120 with SARNOVA_LONG=1. Still open: seed 67, whose spike,
+// taken as a triangle closed at its tip, turns over within a thousandth of the square of that tip.
 TEST(XTGeneratedSeams, FacesPinchedAtTwoInwardCornersArePatchedWithoutFoldsOrRefusedByName) {
     for (const unsigned Seed : SeamSeeds({15, 31, 53}, 120)) {
         const TPinched F = DrawPinched(Seed);
@@ -4278,12 +4279,188 @@ TEST(XTGeneratedSeams, FacesPinchedAtTwoInwardCornersArePatchedWithoutFoldsOrRef
             if (S.Holes > 0) {
                 EXPECT_FALSE(S.Messages.empty()) << "a hole without a word";
             }
-            const bool Open = Seed == 47 || Seed == 67 || (Seed == 22 && Type == sptCubicCoonsBezier);
+            const bool Open = Seed == 67;
             if (!Open) {
                 EXPECT_EQ(TurnedOver(S), 0);
             }
         }
     }
+}
+
+// ---- Ruled grids with curves left out ----
+
+// An n x n grid of straight rulings on the saddle z = c x y, each grid line between two crossings
+// a curve of its own, with some inner pieces left out: the cells either side merge into faces of
+// six to eight sides, an L whose inward corner holds only its two sides, a strip of three cells
+// whose long sides run straight on through corners that no curve leaves (on the outline too), a
+// square of four cells round a bare middle. Every curve is straight and the curves at each vertex
+// lie in one plane, so nothing but the scheme can fold a patch. Points are rounded to the seven
+// decimals a file keeps.
+struct TRuledGrid {
+    int N = 4;
+    double Step = 1, Twist = 0.1;
+    std::vector<std::array<int, 4>> Segments;  // kept: (i0, j0) to (i1, j1)
+    int Faces = 0;                             // the interior faces the kept curves close, counted apart
+};
+
+// Every piece of the n x n grid: the rows' (i, j) to (i + 1, j), then the columns' (i, j) to (i, j + 1).
+std::vector<std::array<int, 4>> GridPieces(int N) {
+    std::vector<std::array<int, 4>> All;
+    for (int J = 0; J <= N; ++J)
+        for (int I = 0; I < N; ++I) All.push_back({I, J, I + 1, J});
+    for (int I = 0; I <= N; ++I)
+        for (int J = 0; J < N; ++J) All.push_back({I, J, I, J + 1});
+    return All;
+}
+
+// The grid with the pieces LeftOut left out, and its faces counted by a union of the cells joined
+// across each of them (the test's own count).
+TRuledGrid RuledGrid(int N, double Step, double Twist, const std::vector<std::array<int, 4>>& LeftOut) {
+    TRuledGrid G;
+    G.N = N, G.Step = Step, G.Twist = Twist;
+    std::vector<int> Root(std::size_t(N * N));
+    for (std::size_t C = 0; C < Root.size(); ++C) Root[C] = int(C);
+    const std::function<int(int)> Find = [&](int C) { return Root[std::size_t(C)] == C ? C : Root[std::size_t(C)] = Find(Root[std::size_t(C)]); };
+    for (const auto& A : GridPieces(N)) {
+        if (std::find(LeftOut.begin(), LeftOut.end(), A) == LeftOut.end()) {
+            G.Segments.push_back(A);
+            continue;
+        }
+        // A row's piece at j parts cells (i, j - 1) and (i, j); a column's at i parts (i - 1, j)
+        // and (i, j).
+        const int C1 = A[1] == A[3] ? A[0] * N + A[1] - 1 : (A[0] - 1) * N + A[1];
+        Root[std::size_t(Find(C1))] = Find(A[0] * N + A[1]);
+    }
+    for (int C = 0; C < N * N; ++C) G.Faces += Find(C) == C;
+    return G;
+}
+
+TRuledGrid DrawRuledGrid(unsigned Seed) {
+    std::mt19937 R(Seed * 2654435761u + 17);
+    std::uniform_real_distribution<double> U(0, 1);
+    const int N = 3 + int(U(R) * 4);
+    const double Step = 0.8 + 0.7 * U(R);
+    const double Twist = (0.05 + 0.15 * U(R)) * (U(R) < 0.5 ? -1 : 1);
+    const std::vector<std::array<int, 4>> All = GridPieces(N);
+    const auto Outline = [N](const std::array<int, 4>& S) {
+        return (S[1] == S[3] && (S[1] == 0 || S[1] == N)) || (S[0] == S[2] && (S[0] == 0 || S[0] == N));
+    };
+    // Up to N inner pieces left out, each only where no vertex is left with one curve (fewer than
+    // eight can never cut a piece of the grid off).
+    std::vector<std::array<int, 4>> LeftOut;
+    const int Leave = 1 + int(U(R) * N);
+    for (int Try = 0; Try < 40 && int(LeftOut.size()) < Leave; ++Try) {
+        const auto& Piece = All[std::size_t(U(R) * double(All.size())) % All.size()];
+        if (Outline(Piece) || std::find(LeftOut.begin(), LeftOut.end(), Piece) != LeftOut.end()) continue;
+        LeftOut.push_back(Piece);
+        std::vector<int> Degree(std::size_t((N + 1) * (N + 1)), 0);
+        for (const auto& S : All)
+            if (std::find(LeftOut.begin(), LeftOut.end(), S) == LeftOut.end())
+                ++Degree[std::size_t(S[0] * (N + 1) + S[1])], ++Degree[std::size_t(S[2] * (N + 1) + S[3])];
+        if (std::count(Degree.begin(), Degree.end(), 1) > 0) LeftOut.pop_back();
+    }
+    return RuledGrid(N, Step, Twist, LeftOut);
+}
+
+void BuildRuledGrid(TNet& N, const TRuledGrid& G) {
+    const auto Filed = [](double V) { return std::round(V * 1e7) / 1e7; };
+    const auto At = [&G, &Filed](int I, int J) {
+        const double X = I * G.Step, Y = J * G.Step;
+        return std::array<double, 3>{Filed(X), Filed(Y), Filed(G.Twist * X * Y)};
+    };
+    // The curve and point index that first reached each crossing; later curves rest on it there.
+    std::vector<std::pair<TXTCurve*, int>> Owner(std::size_t((G.N + 1) * (G.N + 1)), {nullptr, 0});
+    for (std::size_t K = 0; K < G.Segments.size(); ++K) {
+        const auto& S = G.Segments[K];
+        const auto A = At(S[0], S[1]), B = At(S[2], S[3]);
+        std::vector<TMVector> Points;
+        for (int T = 0; T <= 4; ++T)
+            Points.push_back({Filed(A[0] + (B[0] - A[0]) * T / 4), Filed(A[1] + (B[1] - A[1]) * T / 4), Filed(A[2] + (B[2] - A[2]) * T / 4)});
+        TXTCurve* C = N.Curve("G" + std::to_string(K), Points);
+        for (const auto& [Index, I, J] : {std::tuple{0, S[0], S[1]}, std::tuple{4, S[2], S[3]}}) {
+            auto& O = Owner[std::size_t(I * (G.N + 1) + J)];
+            if (O.first != nullptr) RestOn(*C, Index, *O.first, O.second);
+            else O = {C, Index};
+        }
+    }
+}
+
+// Sides of pieces along which the piece leaves at no speed: the derivative across the side (its
+// middle half) vanishes against the one along it. The piece has no tangent plane of its own there,
+// and its normal at the side points anywhere. A side collapsed to a point (a triangle's) is none.
+int StalledSides(const TSurfaceSample& S) {
+    int Count = 0;
+    for (const TPiece& P : S.Pieces)
+        for (int Side = 0; Side < 4; ++Side) {
+            // The side at U = 0 or 1 (Side 0, 1) or at V = 0 or 1 (Side 2, 3), at T along it.
+            const auto On = [&](double Across, double T) { return Side < 2 ? P.At(Across, T) : P.At(T, Across); };
+            const double At = Side % 2;
+            bool Stalled = true;
+            for (const double T : {0.3, 0.5, 0.7}) {
+                const TMVector Along = TwoStepDerivative([&](double X) { return On(At, X); }, T);
+                const TMVector Off = TwoStepDerivative([&](double X) { return On(X, T); }, At);
+                Stalled = Stalled && Norm(Along) > 0 && Norm(Off) < 1e-6 * Norm(Along);
+            }
+            Count += Stalled;
+        }
+    return Count;
+}
+
+// The schemes on a grid: the faces its cells merge into found, each patched (the default, unless
+// DefaultMayRefuse) or refused by name (the others), and no patch turned over or leaving a side at
+// no speed. Still open: the least-squares N-sided patch without cross derivatives has sectors that
+// leave a side at no speed on a few grids (seeds 165, 206, 269 and 276 of 300), and is not held
+// to that.
+void CheckRuledGrid(const TRuledGrid& G, const std::string& Name, bool DefaultMayRefuse = false) {
+    TNet N;
+    BuildRuledGrid(N, G);
+    for (const int Type : {0, 1, 2, 3, 4, 5, 7, 8, 9}) {
+        SCOPED_TRACE(Name + ", type " + std::to_string(Type));
+        const TSurfaceSample S = SampleSurface(N, Type);
+        EXPECT_EQ(S.Faces, G.Faces);
+        if (Type == sptGregory && !DefaultMayRefuse) {
+            EXPECT_EQ(S.Holes, 0) << "the default leaves a hole";
+        }
+        if (S.Holes > 0) {
+            EXPECT_FALSE(S.Messages.empty()) << "a hole without a word";
+        }
+        EXPECT_EQ(TurnedOver(S), 0);
+        if (Type != sptLSqrsNPatch_C0) {
+            EXPECT_EQ(StalledSides(S), 0);
+        }
+    }
+}
+
+// Before:
+// - an L whose inward corner holds only its two sides was refused by every scheme, the default
+//   too: its sides carried on across the face run into the corners opposite, where neither side
+//   crosses the cut's plane inside itself;
+// - another such L was left open as a second outline, a hole without a word: the shortest cycles
+//   missed it;
+// - on a strip of three cells along the outline, the patches of its cells left the outline at no
+//   speed across it, their normals there pointing anywhere (the blends' turned past square to the
+//   face): the outline's two curves meeting straight with no curve across gave the sides there no
+//   direction into the face.
+// Drawn cases, then random grids: seeds 83 and 197 by default, 1 to 300 with SARNOVA_LONG=1. Still
+// open: seed 189, whose L is cut across from a corner where its side runs straight on past a curve
+// ending there; the cut, square to the side, slants off that curve's line on the twisted sheet,
+// misses the corner opposite and leaves a sliver, and the face is refused by name under the
+// default too.
+TEST(XTGeneratedSeams, RuledGridsWithCurvesLeftOutArePatchedWithoutFolds) {
+    const struct {
+        const char* Name;
+        TRuledGrid Grid;
+    } Drawn[] = {
+        {"an L round a bare inward corner", RuledGrid(3, 0.8641, 0.14, {{1, 2, 2, 2}, {2, 1, 2, 2}})},
+        {"an L the other way round", RuledGrid(4, 1.2, -0.17, {{1, 2, 1, 3}, {1, 2, 2, 2}})},
+        {"a strip of three cells along the outline up to its corner", RuledGrid(5, 1.31925, -0.16928, {{0, 3, 1, 3}, {0, 4, 1, 4}})},
+        {"a strip of three cells along the outline", RuledGrid(5, 1.00353, -0.18644, {{4, 2, 5, 2}, {4, 3, 5, 3}})},
+        {"a strip of three cells inside", RuledGrid(5, 1.0035, -0.19, {{2, 1, 3, 1}, {2, 2, 3, 2}})},
+        {"a square of four cells round a bare middle", RuledGrid(4, 1.1, 0.16, {{1, 2, 2, 2}, {2, 2, 3, 2}, {2, 1, 2, 2}, {2, 2, 2, 3}})},
+    };
+    for (const auto& D : Drawn) CheckRuledGrid(D.Grid, D.Name);
+    for (const unsigned Seed : SeamSeeds({83, 197}, 300))
+        CheckRuledGrid(DrawRuledGrid(Seed), "seed " + std::to_string(Seed), Seed == 189);
 }
 
 }  // namespace sarnova::seamtest
