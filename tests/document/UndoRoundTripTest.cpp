@@ -1643,10 +1643,11 @@ TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
     // 52: T1, offset by a vector from T0, runs downwards whichever way it is drawn; the loft turned it
     // round at every evaluation, and every save wrote it the other way. 5021: the loft looked at T1's
     // ends before it turned T0, which T1 follows: opened again, T1 was turned the other way.
-    // Near, 3 and 6: the offset curves, read back, moved by what the rounding of their first points
-    // explains, and the next save wrote them so.
+    // Near, 11, 21 and 22: the offset curves, read back, moved by what the rounding of their first
+    // points explains, and the next save wrote them so; an undo gave back points the file had read
+    // where the curve had since followed its reference anew.
     for (const bool Near : {false, true})
-    for (unsigned Seed : Near ? Seeds(4, {3, 6}) : Seeds(4, {52, 5021})) {
+    for (unsigned Seed : Near ? Seeds(4, {11, 21, 22}) : Seeds(4, {52, 5021})) {
         const std::string Kind = Near ? "tarvo-offsets-near" : "tarvo-offsets";
         SCOPED_TRACE(Kind + ", seed " + std::to_string(Seed));
         std::mt19937 Rng(Seed);
@@ -1686,6 +1687,26 @@ TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
             }
         });
     }
+}
+
+// A Tarvo curve offset from one whose parent was flattened in a step that was undone and redone (a redo
+// gives back the points as recorded, and leaves the curve that follows to its next evaluation): turning
+// the third curve round evaluates the second on the way, and undo must give that back too.
+TEST_F(UndoRoundTrip, ACurveFollowedForTheFirstTimeInAnotherCurvesStepUndoesWithIt) {
+    std::mt19937 Rng(91);
+    const fs::path File = Dir / "tarvo-offsets-near.geo";
+    std::ofstream(File, std::ios::binary) << TarvoOffsets(Rng, true);
+    const std::vector<TEdit> Edits = {"DELETE Skin",
+                                      "SELECT NONE;SELECT T2,T2;MOVE Z=-0.1 COPY",
+                                      "SELECT NONE;SELECT T2,T3;SCALE X=0 Y=1 Z=1",
+                                      "SELECT NONE;SELECT T2;MIRROR YZ 1.3",
+                                      "SELECT NONE;SELECT T3;ROTATE Z=300",
+                                      "SELECT NONE;SELECT T1;MOVE X=-1.7 Y=1.4 Z=1.1",
+                                      "DELETE T3",
+                                      "SELECT NONE;SELECT T0;SCALE X=0 Y=1 Z=1",
+                                      "POPUP T0:Reverse Points Order",
+                                      "POPUP T2:Reverse Points Order"};
+    RoundTrip(File, [&](TGeometryInterface&, int I) { return I < static_cast<int>(Edits.size()) ? Edits[static_cast<std::size_t>(I)] : TEdit(); });
 }
 
 // One curve C of four points at random places: a Tarvo curve, a B-spline or a network curve, all written
