@@ -439,19 +439,15 @@ THolders HoldersOfNameOf(TGeometry& Target, const std::string& Named, bool OnlyI
 
 }  // namespace
 
-std::vector<const TGeometry*> TGeometry::EntitiesMadeOnThis() const {
-    std::vector<const TGeometry*> Holders;
-    const auto Add = [&Holders](const TGeometry* Holder) {
-        if (std::find(Holders.begin(), Holders.end(), Holder) == Holders.end()) Holders.push_back(Holder);
-    };
+bool TGeometry::VisitEntitiesMadeOnThis(const std::function<bool(const TGeometry*)>& Visit) const {
     if (Rare)
         for (TGeometryObserver* Observer : Rare->Observers)
             if (const auto* Reference = dynamic_cast<const TGeometryReference*>(Observer);
                 Reference != nullptr && Reference->MeansOneKind() && Reference->GetOwner() != nullptr &&
-                Reference->GetOwner() != this)
-                Add(Reference->GetOwner());
+                Reference->GetOwner() != this && Visit(Reference->GetOwner()))
+                return true;
     const TGeometryList* Root = OutermostList(GetOwnerList());
-    if (Root == nullptr || GetName().empty()) return Holders;
+    if (Root == nullptr || GetName().empty()) return false;
     for (const TGeometryList* List : MemberListsWithin(*Root))
         for (int I = 0; I < List->Count(); ++I) {
             const TGeometry& Holder = List->Items(I);
@@ -460,10 +456,19 @@ std::vector<const TGeometry*> TGeometry::EntitiesMadeOnThis() const {
                 if (Reference->MeansOneKind() && !Reference->Assigned() &&
                     UpperCase(Reference->GetName()) == UpperCase(GetName()) &&
                     Reference->FindGeometryOutward(Reference->GetName()) == this) {
-                    Add(&Holder);
+                    if (Visit(&Holder)) return true;
                     break;
                 }
         }
+    return false;
+}
+
+std::vector<const TGeometry*> TGeometry::EntitiesMadeOnThis() const {
+    std::vector<const TGeometry*> Holders;
+    VisitEntitiesMadeOnThis([&Holders](const TGeometry* Holder) {
+        if (std::find(Holders.begin(), Holders.end(), Holder) == Holders.end()) Holders.push_back(Holder);
+        return false;
+    });
     return Holders;
 }
 
@@ -489,8 +494,13 @@ std::vector<const TGeometry*> TGeometry::EntitiesItIsMadeOn() const {
 }
 
 const TGeometry* TGeometry::EntityMadeOnThis() const {
-    const std::vector<const TGeometry*> Holders = EntitiesMadeOnThis();
-    return Holders.empty() ? nullptr : Holders.front();
+    // The first found: the search ends there.
+    const TGeometry* First = nullptr;
+    VisitEntitiesMadeOnThis([&First](const TGeometry* Holder) {
+        First = Holder;
+        return true;
+    });
+    return First;
 }
 
 void TGeometry::CheckNameKept(const std::string& Given) const {

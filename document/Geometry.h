@@ -453,6 +453,9 @@ public:
     const TGeometry* EntityMadeOnThis() const;
     // Every entity made on this one, as EntityMadeOnThis finds them, each once: the linked ones first.
     std::vector<const TGeometry*> EntitiesMadeOnThis() const;
+    // Hands Visit each entity made on this one in that order (the same one again when it is found both
+    // ways) until Visit answers true; whether it did.
+    bool VisitEntitiesMadeOnThis(const std::function<bool(const TGeometry*)>& Visit) const;
     // Whether every entity this one is made on (its references meaning one kind, by name) is found from
     // where it stands: false for a patch that names a curve the document lacks.
     bool FindsEveryEntityItIsMadeOn() const;

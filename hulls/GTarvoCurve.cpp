@@ -201,7 +201,25 @@ void TGeoTarvoCurve::Evaluate() {
 
 template <class F>
 void TGeoTarvoCurve::Change(F Body) {
-    InRedrawnChange(*this, Body);
+    TGeometryList* List = GetOwnerList();
+    if (List == nullptr) {
+        InRedrawnChange(*this, Body);
+        return;
+    }
+    // Inside an update of the list: a curve this one is offset from, evaluated for the first time
+    // since it was read when the change brings this one up to date, follows its own parent then, and
+    // that joins this change's step (undo gives back both).
+    List->BeginUpdate(0);
+    try {
+        InRedrawnChange(*this, Body);
+    } catch (...) {
+        try {
+            List->EndUpdate();
+        } catch (...) {
+        }
+        throw;
+    }
+    List->EndUpdate();
 }
 
 void TGeoTarvoCurve::AfterCommand() {
@@ -459,8 +477,14 @@ void TGeoTarvoCurve::SetName(const std::string& Value) {
     if (Recorded) RecordChange();
     // The curve object takes the name inside the rename, after what lists the curve by name in a closed
     // group was recorded: a surface linked to the curve shows its name at once.
-    Rename(Clean, Recorded, [this](const std::string& Stored) { FCurve->Name = Stored; });
-    FCurve->Name = Clean;
+    bool Given = false;
+    Rename(Clean, Recorded, [this, &Given](const std::string& Stored) {
+        FCurve->Name = Stored;
+        Given = true;
+    });
+    // The rename returns early (the entity bears the name already, or is being renamed): the curve
+    // object takes the name all the same.
+    if (!Given) FCurve->Name = Clean;
 }
 
 void TGeoTarvoCurve::Assign(const TGeometry& Source) {

@@ -152,8 +152,7 @@ void TTarvoCurve::Assign(const TTarvoCurve& Source) {
     // The points given (an undo's record, a copy) stand, as points read from a file do, while the next
     // evaluation moves them by no more than the file's decimals show: evaluated again, they move by a
     // rounding, and what rests on the curve (a hull's figures) would change with no change written.
-    FAsRead.clear();
-    for (int i = 0; i < Count(); ++i) FAsRead.push_back(Point(i)->Vector());
+    FAsRead = FUnmoved = Points();
     Invalidate(false);
 }
 
@@ -180,37 +179,68 @@ void TTarvoCurve::HandleMessage(TNodeMessage& Message) {
 }
 
 void TTarvoCurve::Evaluate() {
+    // Points edited since (a coordinate typed, a point dragged, the curve reversed) leave what was given.
+    if (!FAsRead.empty() && Points() != FUnmoved) FAsRead.clear();
     FConstraints->Apply();
     if (!FAsRead.empty()) {
         // Within what the six decimals of the file explain, the points stay as they were read.
+        // An offset along a vector carries the rounding of the points it is measured from further.
         constexpr double Written = 5e-6;
+        const TOffsetConstraint* Offset = FConstraints->OffsetConstraint();
         bool Close = static_cast<int>(FAsRead.size()) == Count();
         for (int i = 0; Close && i < Count(); ++i) {
             const TMVector D = VectorFromTo(FAsRead[static_cast<std::size_t>(i)], Point(i)->Vector());
-            Close = std::abs(D.X) <= Written && std::abs(D.Y) <= Written && std::abs(D.Z) <= Written;
+            const double Reach = Written + (Offset != nullptr ? Offset->RoundingReach(i) : 0);
+            Close = std::abs(D.X) <= Reach && std::abs(D.Y) <= Reach && std::abs(D.Z) <= Reach;
         }
         if (Close)
             for (int i = 0; i < Count(); ++i) Point(i)->SetVector(FAsRead[static_cast<std::size_t>(i)]);
-        FAsRead.clear();
+        else
+            FAsRead.clear();
     }
+    // Kept while evaluations land within reach of them: a later evaluation from the same inputs (after
+    // an edit beside it, at the next save) must not move them by a rounding that no step recorded.
+    FUnmoved = FAsRead.empty() ? std::vector<TMVector>() : Points();
     const std::unique_ptr<TPolyline> Digitised = FSpline->Digitise();
     FPolyline.Assign(*Digitised);
 }
 
-void TTarvoCurve::TurnToRunUpwards() {
-    const std::vector<TMVector> Drawn = [this] {
-        std::vector<TMVector> Points;
-        for (int i = 0; i < Count(); ++i) Points.push_back(Point(i)->Vector());
-        return Points;
-    }();
-    // As read, while no evaluation since the file was read has kept the points so.
+std::vector<TMVector> TTarvoCurve::TurnState() const {
+    std::vector<TMVector> State = Points();
+    if (const TOffsetConstraint* Offset = FConstraints->OffsetConstraint())
+        if (const TTarvoCurve* Reference = Offset->Reference())
+            for (int i = 0; i < Reference->Count(); ++i) State.push_back(Reference->Point(i)->Vector());
+    return State;
+}
+
+std::vector<TMVector> TTarvoCurve::Points() const {
+    std::vector<TMVector> Result;
+    for (int i = 0; i < Count(); ++i) Result.push_back(Point(i)->Vector());
+    return Result;
+}
+
+bool TTarvoCurve::TurnToRunUpwards() {
+    if (!FStaysDrawn.empty() && TurnState() == FStaysDrawn) return false;
+    const std::vector<TMVector> Drawn = Points();
+    // The curves that follow this one, up to date now, with their points: a turn taken back gives
+    // them back what they held.
+    std::vector<std::pair<TTarvoCurve*, std::vector<TMVector>>> Following;
+    std::vector<TNode*> Walk{this};
+    for (std::size_t k = 0; k < Walk.size(); ++k)
+        for (int i = 0; i < Walk[k]->Dependents().Count(); ++i)
+            if (auto* C = dynamic_cast<TTarvoCurve*>(Walk[k]->Dependents().OwnerNode(i));
+                C != nullptr && std::find(Walk.begin(), Walk.end(), C) == Walk.end()) {
+                Walk.push_back(C);
+                if (C->IsValid()) Following.emplace_back(C, C->Points());
+            }
+    // As read, while evaluations since the file was read have kept the points so.
     const std::vector<TMVector> AsRead = FAsRead;
     if (OnTurning) OnTurning(this);
     Reverse();
     // Evaluated again at once: a curve left invalid would not pass its next change on to the nodes that
     // rest on it, and their next fit would turn it behind that change.
     Update();
-    if (Count() == 0 || !(Last()->Z < First()->Z)) return;
+    if (Count() == 0 || !(Last()->Z < First()->Z)) return true;
     // Its constraints run it downwards whichever way it is drawn (offset by a vector from a curve that
     // runs upwards: the vector follows its first point): it stays as it was drawn, and as it was read.
     // Turned, it would be turned again at every evaluation, and every save would write it the other way.
@@ -218,9 +248,18 @@ void TTarvoCurve::TurnToRunUpwards() {
     // rounding, which the file's last digit would show.
     Reverse();
     for (int i = 0; i < Count(); ++i) Point(i)->SetVector(Drawn[static_cast<std::size_t>(i)]);
-    FAsRead = Drawn;
+    FAsRead = FUnmoved = Drawn;
     Update();
     FAsRead = AsRead;
+    if (!FAsRead.empty()) FUnmoved = Points();
+    FStaysDrawn = TurnState();
+    // They follow it again when next evaluated, from the same points as before: kept as they were, as
+    // points read are kept, rather than moved by a rounding that the file would then show.
+    for (auto& [C, Held] : Following) {
+        C->FAsRead = std::move(Held);
+        C->FUnmoved = C->Points();
+    }
+    return false;
 }
 
 void TTarvoCurve::Draw(IGraphics& G) {
@@ -281,8 +320,7 @@ void TTarvoCurve::LoadFromText(TTextReader& F) {
     FSpline = std::move(NewSpline);
     FSurfaceOperation = NewOperation;
     Name = std::move(NewName);
-    FAsRead.clear();
-    for (int i = 0; i < Count(); ++i) FAsRead.push_back(Point(i)->Vector());
+    FAsRead = FUnmoved = Points();
     Invalidate(false);
 }
 
@@ -295,10 +333,27 @@ void TTarvoCurves::Draw(IGraphics& G) {
 
 void TTarvoCurves::SortForLoft() {
     TMBox Box = EmptyBox;
-    for (int i = 0; i < Count(); ++i) {
-        TTarvoCurve* C = Items(i);
-        if (C == nullptr || C->Count() == 0) continue;
-        if (C->Last()->Z < C->First()->Z) C->TurnToRunUpwards();
+    // Each curve is looked at after the curves of the list it rests on, and once it has followed them:
+    // turning a curve round moves what is offset from it by a vector (from its new first point), so in
+    // the list's own order a curve could be judged on its ends before the turn of the one it follows,
+    // and the next fit, or the file read back, would judge it the other way.
+    std::vector<TTarvoCurve*> Left, Turned;
+    for (int i = 0; i < Count(); ++i)
+        if (TTarvoCurve* C = Items(i); C != nullptr && C->Count() > 0) Left.push_back(C);
+    while (!Left.empty()) {
+        const auto RestsOnNoneLeft = [&Left](const TTarvoCurve* C) {
+            return std::none_of(Left.begin(), Left.end(), [C](const TTarvoCurve* Other) { return Other != C && IsDependentNode(Other, C); });
+        };
+        auto Next = std::find_if(Left.begin(), Left.end(), RestsOnNoneLeft);
+        if (Next == Left.end()) Next = Left.begin();
+        TTarvoCurve* C = *Next;
+        Left.erase(Next);
+        // Following a curve turned just now: brought up to date to show where its ends went. One only
+        // made stale by a turn tried and taken back keeps its points, and is evaluated when next asked.
+        if (!C->IsValid() && std::any_of(Turned.begin(), Turned.end(), [C](const TTarvoCurve* T) { return IsDependentNode(T, C); }))
+            C->Update();
+        if (C->Count() == 0) continue;
+        if (C->Last()->Z < C->First()->Z && C->TurnToRunUpwards()) Turned.push_back(C);
         Box = UniteBoxes(Box, C->Extents());
     }
     // Half the extent in X, not the centre of the box: sections are told apart by where their

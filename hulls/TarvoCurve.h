@@ -297,6 +297,10 @@ public:
     TMLine Line(int I) const;
     // The foot of the perpendicular from P to Line(I) (the line's point when it has no direction).
     TMVector ProjectOntoLine(int I, const TMVector& P) const;
+    // How far the curve's point I may move, past the file's own rounding, when the two curves' points
+    // are read back from six decimals: along a vector, the direction comes from the two first points,
+    // and a point far along its line carries their rounding further. 0 along an axis.
+    double RoundingReach(int I) const;
     // The names of the Tarvo curves that may serve as reference, in document order: not the curve,
     // nor one that depends on it, and with as many control points.
     void ListCandidates(std::vector<std::string>& Strings) const;
@@ -401,8 +405,9 @@ public:
     void SetSurfaceOperation(TSurfaceOperation Op);
 
     int Count() const { return FSpline->Count(); }
-    // Reversed to run upwards for a surface's loft (SortForLoft), when that makes it run upwards.
-    void TurnToRunUpwards();
+    // Reversed to run upwards for a surface's loft (SortForLoft), when that makes it run upwards; false
+    // when it was left as it was drawn.
+    bool TurnToRunUpwards();
     // The control point at Index; the list index error outside 0 .. Count - 1.
     TRPoint* Point(int Index);
     const TRPoint* Point(int Index) const;
@@ -460,10 +465,19 @@ private:
     std::unique_ptr<TConstraints> FConstraints;
     TPolyline FPolyline;
     TSurfaceOperation FSurfaceOperation = soControl;
-    // The points as a file gave them, until the first evaluation: constraints that recompute points
-    // from six-decimal inputs (a plane through the first point, an offset from another curve) may
-    // move them by a last digit, which a save would write as a change.
+    // The points as a file (or an undo record, a copy) gave them, while evaluations keep them:
+    // constraints that recompute points from six-decimal inputs (a plane through the first point, an
+    // offset from another curve) may move them by a last digit, which a save would write as a change.
     std::vector<TMVector> FAsRead;
+    // The points as the last evaluation left them while FAsRead held: changed before the next, they
+    // were edited, and what was read no longer stands.
+    std::vector<TMVector> FUnmoved;
+    // Its points, then those of the curve it is offset from, when a turn was last tried and taken back
+    // (its constraints ran it downwards either way): while neither has moved, the next fit leaves it
+    // as it is, without turning it round and back and so making what rests on it stale again.
+    std::vector<TMVector> FStaysDrawn;
+    std::vector<TMVector> TurnState() const;
+    std::vector<TMVector> Points() const;
 };
 
 // ---- Curve lists ----

@@ -314,6 +314,22 @@ TMVector TOffsetConstraint::ProjectOntoLine(int I, const TMVector& P) const {
     return PointOnLineClosestToPoint(L, P);
 }
 
+double TOffsetConstraint::RoundingReach(int I) const {
+    if (FAxis != oaVector || !Matches()) return 0;
+    const TTarvoCurve* C = Curve();
+    const TTarvoCurve* R = Reference();
+    if (I < 0 || I >= C->Count()) return 0;
+    const double Between = VectorDistance(C->Point(0)->Vector(), R->Point(0)->Vector());
+    if (Between == 0) return 0;
+    // A point written with six decimals is off by up to 5e-7 in each coordinate, sqrt(3) times that in
+    // all; the direction between two such points, Between apart, turns by up to twice that over
+    // Between, and the point I, its distance along the line away from the reference's, moves with it
+    // (twice over: along the turned line and by the turned projection).
+    constexpr double PointRounding = 8.7e-7;
+    const double Along = VectorDistance(C->Point(I)->Vector(), R->Point(I)->Vector());
+    return 4 * PointRounding * Along / Between;
+}
+
 void TOffsetConstraint::ListCandidates(std::vector<std::string>& Strings) const {
     Strings.clear();
     const TTarvoCurve* C = Curve();

@@ -1588,24 +1588,46 @@ TEST_F(UndoRoundTrip, PointsDerivedFromAHostReopenAndUndoAsWritten) {
 // Tarvo curves T0..T2 of four to six points at random places, T1 offset from T0 and T2 (when there is
 // one) from T1 along an axis or a vector, their blocks in any order, and mostly a Tarvo surface Skin
 // listing them in any order (its loft turns a curve drawn downwards round, and what is offset from it
-// must follow).
-std::string TarvoOffsets(std::mt19937& Rng) {
+// must follow). Near: each offset along a vector, its first point a few hundredths from its reference's
+// and the others a few units along the same line, so that the direction, taken between the first
+// points, carries the file's rounding of them far along the lines; Skin lists them all.
+std::string TarvoOffsets(std::mt19937& Rng, bool Near = false) {
     const auto Count = [&Rng](int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(Rng); };
     const auto Coordinate = [&Rng] { return std::uniform_real_distribution<double>(-3, 3)(Rng); };
     const int Points = Count(4, 6), Curves = Count(2, 3);
     static const char* const Axes[] = {"X", "Y", "Z", "V"};
     std::vector<std::string> Blocks, Listed;
+    std::vector<TMVector> Previous;
     for (int C = 0; C < Curves; ++C) {
         const std::string Name = "T" + std::to_string(C);
         std::string Block = "[TTarvoCurve]\nName=" + Name + "\nSurfaceOperation=Control\n";
         Block += C == 0 ? "NumConstraints=0\n"
                         : "NumConstraints=1\nTOffsetConstraint\n ReferenceCurve=T" + std::to_string(C - 1) + "\n Axis=" +
-                              Axes[Count(0, 3)] + "\n";
+                              (Near ? "V" : Axes[Count(0, 3)]) + "\n";
         Block += "Order=4\nNumPoints=" + std::to_string(Points) + "\n";
-        for (int I = 0; I < Points; ++I) {
-            char Line[80];
-            std::snprintf(Line, sizeof Line, "%10.6f %10.6f %10.6f\n", Coordinate(), Coordinate(), Coordinate());
-            Block += Line;
+        if (!Near) {
+            for (int I = 0; I < Points; ++I) {
+                char Line[80];
+                std::snprintf(Line, sizeof Line, "%10.6f %10.6f %10.6f\n", Coordinate(), Coordinate(), Coordinate());
+                Block += Line;
+            }
+        } else {
+            const double X = Coordinate(), Y = Coordinate(), Z = Coordinate();
+            const double Length = std::sqrt(X * X + Y * Y + Z * Z);
+            const TMVector Along{X / Length, Y / Length, Z / Length};
+            std::vector<TMVector> These;
+            for (int I = 0; I < Points; ++I) {
+                TMVector P{Coordinate(), Coordinate(), Coordinate()};
+                if (C > 0) {
+                    const double Distance = I == 0 ? 0.01 + 0.04 * std::uniform_real_distribution<double>(0, 1)(Rng) : 1 + std::abs(P.X);
+                    P = {Previous[I].X + Distance * Along.X, Previous[I].Y + Distance * Along.Y, Previous[I].Z + Distance * Along.Z};
+                }
+                char Line[80];
+                std::snprintf(Line, sizeof Line, "%10.6f %10.6f %10.6f\n", P.X, P.Y, P.Z);
+                Block += Line;
+                These.push_back(P);
+            }
+            Previous = These;
         }
         Blocks.push_back(Block + "\n");
         Listed.push_back(Name);
@@ -1614,7 +1636,7 @@ std::string TarvoOffsets(std::mt19937& Rng) {
     std::shuffle(Listed.begin(), Listed.end(), Rng);
     std::string File;
     for (const std::string& Block : Blocks) File += Block;
-    if (Count(0, 3) > 0) {
+    if (Count(0, 3) > 0 || Near) {
         File += "[TTarvoSurface]\nName=Skin\nNumCurves=" + std::to_string(Listed.size()) + "\n";
         for (const std::string& Name : Listed) File += Name + "\n";
         File += "\n";
@@ -1624,21 +1646,27 @@ std::string TarvoOffsets(std::mt19937& Rng) {
 
 // Mirrors in every plane, half-turns and other turns, moves, copies, flattenings, deletions, renames and
 // closed groups of Tarvo curves offset from one another and of the surface on them: each step undoes and
-// redoes to the bytes, and every document reached reopens the same. Four documents by default, a hundred
-// with SARNOVA_LONG=1 (SARNOVA_UNDO_SEEDS as above).
+// redoes to the bytes, and every document reached reopens the same. Four documents of each kind by
+// default, a hundred with SARNOVA_LONG=1 (SARNOVA_UNDO_SEEDS as above).
 TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
     const int Count = LongRun() ? 30 : 10;
     // 52: T1, offset by a vector from T0, runs downwards whichever way it is drawn; the loft turned it
-    // round at every evaluation, and every save wrote it the other way.
-    for (unsigned Seed : Seeds(4, {52})) {
-        SCOPED_TRACE("Tarvo offsets, seed " + std::to_string(Seed));
+    // round at every evaluation, and every save wrote it the other way. 5021: the loft looked at T1's
+    // ends before it turned T0, which T1 follows: opened again, T1 was turned the other way.
+    // Near, 11, 21 and 22: the offset curves, read back, moved by what the rounding of their first
+    // points explains, and the next save wrote them so; an undo gave back points the file had read
+    // where the curve had since followed its reference anew.
+    for (const bool Near : {false, true})
+    for (unsigned Seed : Near ? Seeds(4, {11, 21, 22}) : Seeds(4, {52, 5021})) {
+        const std::string Kind = Near ? "tarvo-offsets-near" : "tarvo-offsets";
+        SCOPED_TRACE(Kind + ", seed " + std::to_string(Seed));
         std::mt19937 Rng(Seed);
-        const fs::path File = Dir / "tarvo-offsets.geo";
-        const std::string Generated = TarvoOffsets(Rng);
+        const fs::path File = Dir / (Kind + ".geo");
+        const std::string Generated = TarvoOffsets(Rng, Near);
         std::ofstream(File, std::ios::binary) << Generated;
         // SARNOVA_UNDO_KEEP names a folder that keeps each document, to cut a failing run down.
         if (const char* Keep = std::getenv("SARNOVA_UNDO_KEEP"))
-            std::ofstream(fs::path(Keep) / ("tarvo-offsets-" + std::to_string(Seed) + ".geo"), std::ios::binary) << Generated;
+            std::ofstream(fs::path(Keep) / (Kind + "-" + std::to_string(Seed) + ".geo"), std::ios::binary) << Generated;
         {
             TGeometryInterface Doc;
             LoadSayingDamaged(Doc, File, DamagedWhenOpened);
@@ -1669,6 +1697,26 @@ TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
             }
         });
     }
+}
+
+// A Tarvo curve offset from one whose parent was flattened in a step that was undone and redone (a redo
+// gives back the points as recorded, and leaves the curve that follows to its next evaluation): turning
+// the third curve round evaluates the second on the way, and undo must give that back too.
+TEST_F(UndoRoundTrip, ACurveFollowedForTheFirstTimeInAnotherCurvesStepUndoesWithIt) {
+    std::mt19937 Rng(91);
+    const fs::path File = Dir / "tarvo-offsets-near.geo";
+    std::ofstream(File, std::ios::binary) << TarvoOffsets(Rng, true);
+    const std::vector<TEdit> Edits = {"DELETE Skin",
+                                      "SELECT NONE;SELECT T2,T2;MOVE Z=-0.1 COPY",
+                                      "SELECT NONE;SELECT T2,T3;SCALE X=0 Y=1 Z=1",
+                                      "SELECT NONE;SELECT T2;MIRROR YZ 1.3",
+                                      "SELECT NONE;SELECT T3;ROTATE Z=300",
+                                      "SELECT NONE;SELECT T1;MOVE X=-1.7 Y=1.4 Z=1.1",
+                                      "DELETE T3",
+                                      "SELECT NONE;SELECT T0;SCALE X=0 Y=1 Z=1",
+                                      "POPUP T0:Reverse Points Order",
+                                      "POPUP T2:Reverse Points Order"};
+    RoundTrip(File, [&](TGeometryInterface&, int I) { return I < static_cast<int>(Edits.size()) ? Edits[static_cast<std::size_t>(I)] : TEdit(); });
 }
 
 // One curve C of four points at random places: a Tarvo curve, a B-spline or a network curve, all written
