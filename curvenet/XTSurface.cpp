@@ -1043,14 +1043,25 @@ void AppendPatchInputs(std::vector<double>& Inputs, TFace& F) {
 // die away to rounding a few faces off. Those are no change (the patch's sides differ by less than
 // a millionth of a micron), and the patch stays; the inputs it is measured against stay those it
 // was built from, so that such differences cannot add up over many moves.
-bool SameInputs(const std::vector<double>& Then, const double* Now, std::size_t Count) {
+// A face split into pieces is kept only on inputs equal to the last bit: the pieces' sides are cut
+// from the curves themselves by address, beyond what the inputs hold of the face's edges, and on
+// long strips whose faces have a point mid-side a face split again on inputs a rounding apart gave
+// pieces millimetres apart from those it was kept with.
+bool SameInputs(const std::vector<double>& Then, const double* Now, std::size_t Count, bool Exactly) {
     if (Then.size() != Count) return false;
+    if (Exactly) return std::equal(Then.begin(), Then.end(), Now);
     double Scale = 1;
     for (const double V : Then) Scale = std::max(Scale, std::fabs(V));
     const double Tolerance = 1e-12 * Scale;
     for (std::size_t I = 0; I < Then.size(); ++I)
         if (!(std::fabs(Then[I] - Now[I]) <= Tolerance)) return false;
     return true;
+}
+
+// Whether the face's patch is made of the patches of its pieces.
+bool SplitIntoPieces(const TFace& F) {
+    const auto* Complex = dynamic_cast<const TXTPatchComplex*>(&F);
+    return Complex != nullptr && Complex->LocalManifold() != nullptr;
 }
 
 }  // namespace
@@ -1243,7 +1254,7 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
         }
         std::vector<double>& Inputs = Read[static_cast<std::size_t>(I)];
         TBuiltPatch& Built = FBuilt[Face];
-        if (!Built.Inputs.empty() && (AsBefore[static_cast<std::size_t>(I)] || SameInputs(Built.Inputs, Inputs.data(), Inputs.size()))) {
+        if (!Built.Inputs.empty() && (AsBefore[static_cast<std::size_t>(I)] || SameInputs(Built.Inputs, Inputs.data(), Inputs.size(), SplitIntoPieces(*Face)))) {
             for (const TInfoMessage& M : Built.Messages) Report(M);
             // It reads its sides through the fins, whose splines and ribbons are new.
             if (auto* P = dynamic_cast<TXTPatchFace*>(Face); P != nullptr && P->SubdivisionPatch() != nullptr)

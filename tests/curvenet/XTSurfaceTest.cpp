@@ -556,16 +556,25 @@ std::string RibbonDifference(TXTSurface& Kept, TXTSurface& Fresh) {
 // normals, and the same ribbons to the bit. The update keeps the faces as the finder found them
 // before, and the finder, which weighs edge lengths, finds the loops of a moved sheet from other edges
 // first: every move is compared.
+// Long strips follow the sheets (2-3 faces across, 50-56 along; on about half of them the curves
+// along have a point mid-face, so that faces are split into pieces; the second curve across is
+// knuckled on every other strip): a move there reaches faces far along by rounding alone, and a face
+// split into pieces is built again on inputs a rounding apart, not kept.
 TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     std::mt19937 Random(104);
     const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
     const auto Pick = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
     const int Types[] = {-1, sptCoonsGregory, sptLSqrsNPatch_C0, sptGregoryNPatch};
-    for (int Case = 0; Case < (Long ? 40 : 8); ++Case) {
-        const int Type = Types[Case % 4];
-        const int Along = Pick(2, Long ? 10 : 5), Across = Pick(2, Long ? 10 : 5), Step = Pick(1, 2);
-        const double Length = Uniform(2, 40), Breadth = Uniform(1, 8), Rise = Uniform(0.2, 3), Bow = Uniform(0, 0.5);
+    const int Sheets = Long ? 40 : 8;
+    const int StripTypes[] = {-1, sptCoonsGregory, sptGregoryNPatch};
+    for (int Case = 0; Case < Sheets + (Long ? 12 : 2); ++Case) {
+        const bool Strip = Case >= Sheets;
+        const int Type = Strip ? StripTypes[(Case - Sheets) % 3] : Types[Case % 4];
+        const int Along = Strip ? Pick(50, 56) : Pick(2, Long ? 10 : 5), Across = Strip ? Pick(2, 3) : Pick(2, Long ? 10 : 5);
+        const int Step = Pick(1, 2);
+        const double Length = Strip ? Uniform(3, 12) : Uniform(2, 40), Breadth = Strip ? Uniform(20, 60) : Uniform(1, 8);
+        const double Rise = Uniform(0.2, 3), Bow = Uniform(0, 0.5);
         const auto At = [&](double I, double J) {
             const double U = I / Across, V = J / Along;
             return TMVector{Length * U, Breadth * std::sin(1.4 * V) * (1 - 0.4 * std::pow(2 * U - 1, 4)),
@@ -581,13 +590,14 @@ TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
                 else
                     BeadOn(C, J, Host);
             });
+        if (Strip && Case % 2 == 1) N.Named("V1").SetRibbonKind(rkKnuckle);
         SetPatchType(N, Type);
         N.Generate();
         ASSERT_TRUE(N.Surface->Generated()) << Name;
         for (int Move = 0; Move < 3; ++Move) {
             TXTPoint* Moved = U[std::size_t(Pick(0, Along))]->PointAt(Pick(0, Across * Step));
             const TMVector Home = Moved->GetPosition();
-            const double Face = Length / Across;
+            const double Face = Strip ? Breadth / Along : Length / Across;
             Moved->SetPosition({Home.X + Uniform(-0.05, 0.05) * Face, Home.Y + Uniform(-0.1, 0.1) * Face,
                                 Home.Z + Uniform(-0.3, 0.3) * Face});
             N.Generate();
