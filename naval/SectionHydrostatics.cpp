@@ -2765,6 +2765,35 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
             else
                 Body.push_back(I);
         }
+    // An outline left alone that is the same loop as one a body was drawn with just before it went on
+    // into a larger outline holding it (a tank standing out of the hull's end, drawn past the end and
+    // at one station of its own inside: the hull's end was taken to narrow to the tank) goes on from
+    // that outline: the body is parted there, the larger outlines a body of their own.
+    for (TChain& Lone : Bodies) {
+        if (Lone.size() != 1 || Outlines[static_cast<std::size_t>(Lone[0])].Line) continue;
+        const TOutlineAcross& O = Outlines[static_cast<std::size_t>(Lone[0])];
+        const double X = L.Stations[static_cast<std::size_t>(Lone[0])];
+        for (TChain& Body : Bodies) {
+            if (&Body == &Lone || Lone.size() != 1) continue;
+            for (std::size_t K = 0; K + 1 < Body.size(); ++K) {
+                const TOutlineAcross& P = Outlines[static_cast<std::size_t>(Body[K])];
+                const TOutlineAcross& Q = Outlines[static_cast<std::size_t>(Body[K + 1])];
+                const double XP = L.Stations[static_cast<std::size_t>(Body[K])], XQ = L.Stations[static_cast<std::size_t>(Body[K + 1])];
+                // The tank before the larger outlines (aft), or after them (forward).
+                const bool Aft = SameLoop(P, O, Margin) && !Q.Line && WhollyWithin(O, Q, Margin) && !SameLoop(Q, O, Margin) && X > XQ + Margin;
+                const bool Fore = SameLoop(Q, O, Margin) && !P.Line && WhollyWithin(O, P, Margin) && !SameLoop(P, O, Margin) && X < XP - Margin;
+                if (!Aft && !Fore) continue;
+                TChain Tank(Aft ? Body.begin() : Body.begin() + static_cast<std::ptrdiff_t>(K + 1), Aft ? Body.begin() + static_cast<std::ptrdiff_t>(K + 1) : Body.end());
+                Body.erase(Aft ? Body.begin() : Body.begin() + static_cast<std::ptrdiff_t>(K + 1), Aft ? Body.begin() + static_cast<std::ptrdiff_t>(K + 1) : Body.end());
+                if (Aft)
+                    Tank.push_back(Lone[0]);
+                else
+                    Tank.insert(Tank.begin(), Lone[0]);
+                Lone = std::move(Tank);
+                break;
+            }
+        }
+    }
     for (const TChain& Body : Bodies)
         if (Body.size() < 2) return false;
     // A body beginning or ending at a station where another goes on, mostly inside it or around most

@@ -1237,7 +1237,8 @@ TEST(PolylineListSections, TanksDrawnAtTheHullsStationsLeaveItWhole) {
 // itself: linked across their lanes, they were read as one tank tapering from one to the other past
 // the end (V -0.37 %, LCB 0.2 % of L off, without a word), then refused by name. Drawn over one
 // another inside the hull at stations of their own only, what the hull and both share is counted
-// once (refused: "what they share there cannot be worked out").
+// once (refused: "what they share there cannot be worked out"). A tank drawn at two stations past the
+// end and one inside: the hull's end was read as narrowing to it and the sections refused.
 TEST(PolylineListSections, ATankStandingOutOfAnEndDrawnAtItsStationIsTheUnion) {
     const TBoxBody Hull{0, 20, -4, 4, 0, 3, {0, 5, 10, 15, 20}};
     auto Tank = [](double X0, double X1, std::vector<double> Stations) { return TBoxBody{X0, X1, -0.25, 0.75, 1.25, 1.875, Stations}; };
@@ -1267,6 +1268,9 @@ TEST(PolylineListSections, ATankStandingOutOfAnEndDrawnAtItsStationIsTheUnion) {
          {{0, 38, -4, 4, 0, 3, {0, 9.5, 22.5625, 24.9375, 38}},
           {33.75, 39.375, -3.125, -2.25, 0.375, 1.125, {33.75, 38, 38.9375, 39.375}},
           {32.875, 39.25, -2.625, -2.25, 0.375, 0.75, {32.875, 38.8125, 39.25}}}},
+        {"aft, at two of its own past the end and one inside",
+         {{0, 29, -4, 4, 0, 3, {0, 1.0625, 58.0 / 7, 12.1875, 116.0 / 7, 17.5625, 22.0625, 29}},
+          {-1.5, 7.875, -0.5, 0.5, 0.75, 1.75, {-1.5, -0.5, 7.875}}}},
         {"two over one another, each at stations of its own only",
          {{0, 22, -4, 4, 0, 3, {0, 5.5, 7.5, 10.125, 22}},
           {20.75, 22.625, -2.375, -2, 0.875, 1.625, {20.75, 22.625}},
