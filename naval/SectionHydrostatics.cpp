@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -2764,6 +2765,35 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
             else
                 Body.push_back(I);
         }
+    // An outline left alone that is the same loop as one a body was drawn with just before it went on
+    // into a larger outline holding it (a tank standing out of the hull's end, drawn past the end and
+    // at one station of its own inside: the hull's end was taken to narrow to the tank) goes on from
+    // that outline: the body is parted there, the larger outlines a body of their own.
+    for (TChain& Lone : Bodies) {
+        if (Lone.size() != 1 || Outlines[static_cast<std::size_t>(Lone[0])].Line) continue;
+        const TOutlineAcross& O = Outlines[static_cast<std::size_t>(Lone[0])];
+        const double X = L.Stations[static_cast<std::size_t>(Lone[0])];
+        for (TChain& Body : Bodies) {
+            if (&Body == &Lone || Lone.size() != 1) continue;
+            for (std::size_t K = 0; K + 1 < Body.size(); ++K) {
+                const TOutlineAcross& P = Outlines[static_cast<std::size_t>(Body[K])];
+                const TOutlineAcross& Q = Outlines[static_cast<std::size_t>(Body[K + 1])];
+                const double XP = L.Stations[static_cast<std::size_t>(Body[K])], XQ = L.Stations[static_cast<std::size_t>(Body[K + 1])];
+                // The tank before the larger outlines (aft), or after them (forward).
+                const bool Aft = SameLoop(P, O, Margin) && !Q.Line && WhollyWithin(O, Q, Margin) && !SameLoop(Q, O, Margin) && X > XQ + Margin;
+                const bool Fore = SameLoop(Q, O, Margin) && !P.Line && WhollyWithin(O, P, Margin) && !SameLoop(P, O, Margin) && X < XP - Margin;
+                if (!Aft && !Fore) continue;
+                TChain Tank(Aft ? Body.begin() : Body.begin() + static_cast<std::ptrdiff_t>(K + 1), Aft ? Body.begin() + static_cast<std::ptrdiff_t>(K + 1) : Body.end());
+                Body.erase(Aft ? Body.begin() : Body.begin() + static_cast<std::ptrdiff_t>(K + 1), Aft ? Body.begin() + static_cast<std::ptrdiff_t>(K + 1) : Body.end());
+                if (Aft)
+                    Tank.push_back(Lone[0]);
+                else
+                    Tank.insert(Tank.begin(), Lone[0]);
+                Lone = std::move(Tank);
+                break;
+            }
+        }
+    }
     for (const TChain& Body : Bodies)
         if (Body.size() < 2) return false;
     // A body beginning or ending at a station where another goes on, mostly inside it or around most
@@ -3227,136 +3257,164 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
     // Links from each tank outline to the like ones at the nearest station on either side that has one:
     // a tank's, one past a body's end, or another (a tank going on out of the hull's side), which
     // keeps the set.
-    TJoinedSets Sets(N);
-    std::vector<bool> Linked(N, false);
-    std::vector<std::array<std::size_t, 2>> Links;
-    std::vector<std::size_t> Blocked;
-    for (std::size_t I = 0; I < N; ++I) {
-        if (!Inner[I]) continue;
-        for (const int Side : {-1, 1}) {
-            double Nearest = Side * 1e300;
-            for (std::size_t J = 0; J < N; ++J)
-                if (J != I && !Of(J).Line && Side * (At(J) - At(I)) > Margin && Side * (At(J) - Nearest) < 0 && Like(I, J)) Nearest = At(J);
-            for (std::size_t J = 0; J < N; ++J) {
-                if (J == I || !(std::fabs(At(J) - Nearest) <= Margin) || Of(J).Line || !Like(I, J)) continue;
-                if (Inner[J] || PastTheBodies(J))
-                    Links.push_back({I, J});
-                else
-                    Blocked.push_back(I);
+    // Outlines of one tank: the same extent across and the same area.
+    auto SameShape = [Margin](const TOutlineAcross& O, const TOutlineAcross& P) {
+        const double Size = P.MaxY - P.MinY + P.MaxZ - P.MinZ;
+        return std::fabs(O.MinY - P.MinY) <= Margin && std::fabs(O.MaxY - P.MaxY) <= Margin && std::fabs(O.MinZ - P.MinZ) <= Margin &&
+               std::fabs(O.MaxZ - P.MaxZ) <= Margin && std::fabs(std::fabs(O.Area) - std::fabs(P.Area)) <= 2 * Margin * Size;
+    };
+    // Tanks in lanes that overlap (one above the other, or one inside the other) are linked across
+    // their lanes where any outlines that overlap are taken as like; where a set going out past an end
+    // then holds outlines of other shapes, the links are made again between outlines of one shape only,
+    // each tank's own, and hold where every outline linked before is linked so.
+    std::vector<bool> LinkedBefore(N, false);
+    for (const bool OneShape : {false, true}) {
+        auto Linkable = [&](std::size_t I, std::size_t J) { return Like(I, J) && (!OneShape || SameShape(Of(I), Of(J))); };
+        bool Mixed = false;
+        TJoinedSets Sets(N);
+        std::vector<bool> Linked(N, false);
+        std::vector<std::array<std::size_t, 2>> Links;
+        std::vector<std::size_t> Blocked;
+        for (std::size_t I = 0; I < N; ++I) {
+            if (!Inner[I]) continue;
+            for (const int Side : {-1, 1}) {
+                double Nearest = Side * 1e300;
+                for (std::size_t J = 0; J < N; ++J)
+                    if (J != I && !Of(J).Line && Side * (At(J) - At(I)) > Margin && Side * (At(J) - Nearest) < 0 && Linkable(I, J)) Nearest = At(J);
+                for (std::size_t J = 0; J < N; ++J) {
+                    if (J == I || !(std::fabs(At(J) - Nearest) <= Margin) || Of(J).Line || !Linkable(I, J)) continue;
+                    if (Inner[J] || PastTheBodies(J))
+                        Links.push_back({I, J});
+                    else
+                        Blocked.push_back(I);
+                }
             }
         }
-    }
-    for (const auto& K : Links) {
-        Sets.Join(static_cast<int>(K[0]), static_cast<int>(K[1]));
-        Linked[K[0]] = Linked[K[1]] = true;
-    }
-    // Each set's links: inside a body, or out past a body's end, all from the set's outlines at one
-    // station (the tank's last inside the hull, at its end station or not), which are kept.
-    std::map<int, std::vector<std::array<std::size_t, 2>>> LinksOf;
-    for (const auto& K : Links) LinksOf[Sets.Find(static_cast<int>(K[0]))].push_back(K);
-    std::vector<bool> Keep(N, true);
-    bool Any = false;
-    for (const auto& [Set, SetLinks] : LinksOf) {
-        // The station the set goes out from past each end, aft and forward (a tank drawn inside the
-        // hull from one end to the other and standing out of both, or two tanks at the two ends
-        // linked inside it).
-        std::array<double, 2> Ends{NAN, NAN};
-        bool Whole = true, Out = true;
-        for (const auto& K : SetLinks) {
-            if (Inner[K[1]]) {
-                Whole = Whole && LinkInside(K[0], K[1]);
-                continue;
-            }
-            double& From = Ends[At(K[1]) > At(K[0]) ? 1 : 0];
-            Out = Out && (std::isnan(From) || std::fabs(From - At(K[0])) <= Margin);
-            From = At(K[0]);
+        for (const auto& K : Links) {
+            Sets.Join(static_cast<int>(K[0]), static_cast<int>(K[1]));
+            Linked[K[0]] = Linked[K[1]] = true;
         }
-        const bool Both = !std::isnan(Ends[0]) && !std::isnan(Ends[1]);
-        const double From = std::isnan(Ends[0]) ? Ends[1] : Ends[0];
-        auto AtAnEnd = [&](double X) { return std::fabs(X - Ends[0]) <= Margin || std::fabs(X - Ends[1]) <= Margin; };
-        // Drawn at stations of its own only, a tank standing out of the hull's end is read as before
-        // (see SayWhereAnEndNarrowsToABodyStandingOutOfIt).
-        bool AtAStationOfTheHull = false;
-        for (std::size_t I = 0; I < N; ++I)
-            AtAStationOfTheHull = AtAStationOfTheHull || (Inner[I] && !Between[I] && Sets.Find(static_cast<int>(I)) == Set);
-        const bool Kept = (!std::isnan(From) && !AtAStationOfTheHull) ||
-                          std::any_of(Blocked.begin(), Blocked.end(), [&](std::size_t I) { return Sets.Find(static_cast<int>(I)) == Set; });
-        if (!Whole || !Out || Kept) continue;
-        // Going out past the end, the set must be one tank: outlines of other shapes in it are tanks
-        // nested in each other or beside each other, linked across their lanes, whose parts past the
-        // end would be read as one body tapering from one to the other. Those drawings are read as
-        // before.
-        // Going out past both ends, each end's part must be one tank; what lies between inside the
-        // hull adds nothing.
-        for (int Side = 0; Side < (Both ? 2 : 1) && !std::isnan(From); ++Side) {
-            const TOutlineAcross* First = nullptr;
-            for (std::size_t I = 0; I < N; ++I) {
-                if (!Linked[I] || Sets.Find(static_cast<int>(I)) != Set) continue;
-                if (Both && (Side == 0 ? At(I) > Ends[0] + Margin : At(I) < Ends[1] - Margin)) continue;
-                const TOutlineAcross& O = Of(I);
-                if (!First) {
-                    First = &O;
+        // Each set's links: inside a body, or out past a body's end, all from the set's outlines at one
+        // station (the tank's last inside the hull, at its end station or not), which are kept.
+        std::map<int, std::vector<std::array<std::size_t, 2>>> LinksOf;
+        for (const auto& K : Links) LinksOf[Sets.Find(static_cast<int>(K[0]))].push_back(K);
+        std::vector<bool> Keep(N, true);
+        bool Any = false;
+        for (const auto& [Set, SetLinks] : LinksOf) {
+            // The station the set goes out from past each end, aft and forward (a tank drawn inside the
+            // hull from one end to the other and standing out of both, or two tanks at the two ends
+            // linked inside it).
+            std::array<double, 2> Ends{NAN, NAN};
+            bool Whole = true, Out = true;
+            for (const auto& K : SetLinks) {
+                if (Inner[K[1]]) {
+                    Whole = Whole && LinkInside(K[0], K[1]);
                     continue;
                 }
-                const double Size = First->MaxY - First->MinY + First->MaxZ - First->MinZ;
-                if (std::fabs(O.MinY - First->MinY) > Margin || std::fabs(O.MaxY - First->MaxY) > Margin ||
-                    std::fabs(O.MinZ - First->MinZ) > Margin || std::fabs(O.MaxZ - First->MaxZ) > Margin ||
-                    std::fabs(std::fabs(O.Area) - std::fabs(First->Area)) > 2 * Margin * Size) {
+                double& From = Ends[At(K[1]) > At(K[0]) ? 1 : 0];
+                Out = Out && (std::isnan(From) || std::fabs(From - At(K[0])) <= Margin);
+                From = At(K[0]);
+            }
+            const bool Both = !std::isnan(Ends[0]) && !std::isnan(Ends[1]);
+            const double From = std::isnan(Ends[0]) ? Ends[1] : Ends[0];
+            auto AtAnEnd = [&](double X) { return std::fabs(X - Ends[0]) <= Margin || std::fabs(X - Ends[1]) <= Margin; };
+            // Drawn at stations of its own only, a tank standing out of the hull's end is read as before
+            // (see SayWhereAnEndNarrowsToABodyStandingOutOfIt).
+            bool AtAStationOfTheHull = false;
+            for (std::size_t I = 0; I < N; ++I)
+                AtAStationOfTheHull = AtAStationOfTheHull || (Inner[I] && !Between[I] && Sets.Find(static_cast<int>(I)) == Set);
+            const bool Kept = (!std::isnan(From) && !AtAStationOfTheHull) ||
+                              std::any_of(Blocked.begin(), Blocked.end(), [&](std::size_t I) { return Sets.Find(static_cast<int>(I)) == Set; });
+            if (!Whole || !Out || Kept) continue;
+            // Going out past the end, the set must be one tank: outlines of other shapes in it are tanks
+            // nested in each other or beside each other, linked across their lanes, whose parts past the
+            // end would be read as one body tapering from one to the other. Those drawings are read as
+            // before.
+            // Going out past both ends, each end's part must be one tank; what lies between inside the
+            // hull adds nothing.
+            for (int Side = 0; Side < (Both ? 2 : 1) && !std::isnan(From) && !Mixed; ++Side) {
+                const TOutlineAcross* First = nullptr;
+                for (std::size_t I = 0; I < N; ++I) {
+                    if (!Linked[I] || Sets.Find(static_cast<int>(I)) != Set) continue;
+                    if (Both && (Side == 0 ? At(I) > Ends[0] + Margin : At(I) < Ends[1] - Margin)) continue;
+                    const TOutlineAcross& O = Of(I);
+                    if (!First) {
+                        First = &O;
+                        continue;
+                    }
+                    if (!SameShape(O, *First)) {
+                        Mixed = true;
+                        break;
+                    }
+                }
+            }
+            if (Mixed) break;
+            // Going out from a station inside the hull, not its end station: the tank's section at the end
+            // station, between its outlines on either side, inside the hull's there and at the hull's
+            // stations between, takes the place of those it goes out from.
+            std::vector<std::pair<double, std::vector<TAcross>>> AtTheEnd;
+            bool LeaveFrom = false;
+            if (!std::isnan(From)) {
+                for (const auto& K : SetLinks) {
+                    if (Inner[K[1]]) continue;
+                    const double Past = At(K[1]), From = At(K[0]);
+                    double End = std::nan("");
+                    const TChain* Hull = nullptr;
+                    for (const TChain& Q : Bodies)
+                        for (const double E : {LAt(Q.front()), LAt(Q.back())})
+                            if ((From < E - Margin && E < Past) || (Past < E && E < From - Margin)) {
+                                End = E;
+                                Hull = &Q;
+                            }
+                    if (!Hull) break;
+                    TPolylineList Two;
+                    Two.Add(List.Items(static_cast<int>(K[0]))->Clone());
+                    Two.Add(List.Items(static_cast<int>(K[1]))->Clone());
+                    const TListOutlines T = ListOutlines(Two);
+                    const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
+                    std::vector<double> Stations{End};
+                    for (int H : *Hull)
+                        if ((LAt(H) - From) * (LAt(H) - End) < 0) Stations.push_back(LAt(H));
+                    std::vector<TAcross> SP, SQ, Section;
+                    if (!std::all_of(Stations.begin(), Stations.end(), [&](double X) {
+                            return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, *Hull, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
+                                   WellWithin(OutlineOfLoop(SP), OutlineOfLoop(SQ));
+                        }) ||
+                        !SectionOfBody(T, Pair, End, Section) || Section.size() < 3) {
+                        AtTheEnd.clear();
+                        break;
+                    }
+                    AtTheEnd.push_back({End, Section});
+                }
+                if (!AtTheEnd.empty()) {
+                    LeaveFrom = true;
+                    Added.insert(Added.end(), AtTheEnd.begin(), AtTheEnd.end());
+                }
+            }
+            for (std::size_t I = 0; I < N; ++I)
+                if (Inner[I] && Linked[I] && Sets.Find(static_cast<int>(I)) == Set && (LeaveFrom || !AtAnEnd(At(I)))) {
+                    Keep[I] = false;
+                    Any = true;
+                }
+        }
+        if (Mixed) {
+            Added.clear();
+            if (OneShape) return {};
+            LinkedBefore = Linked;
+            continue;
+        }
+        // Read again tank by tank, every outline linked before must be linked still.
+        if (OneShape)
+            for (std::size_t I = 0; I < N; ++I)
+                if (LinkedBefore[I] && !Linked[I]) {
                     Added.clear();
                     return {};
                 }
-            }
-        }
-        // Going out from a station inside the hull, not its end station: the tank's section at the end
-        // station, between its outlines on either side, inside the hull's there and at the hull's
-        // stations between, takes the place of those it goes out from.
-        std::vector<std::pair<double, std::vector<TAcross>>> AtTheEnd;
-        bool LeaveFrom = false;
-        if (!std::isnan(From)) {
-            for (const auto& K : SetLinks) {
-                if (Inner[K[1]]) continue;
-                const double Past = At(K[1]), From = At(K[0]);
-                double End = std::nan("");
-                const TChain* Hull = nullptr;
-                for (const TChain& Q : Bodies)
-                    for (const double E : {LAt(Q.front()), LAt(Q.back())})
-                        if ((From < E - Margin && E < Past) || (Past < E && E < From - Margin)) {
-                            End = E;
-                            Hull = &Q;
-                        }
-                if (!Hull) break;
-                TPolylineList Two;
-                Two.Add(List.Items(static_cast<int>(K[0]))->Clone());
-                Two.Add(List.Items(static_cast<int>(K[1]))->Clone());
-                const TListOutlines T = ListOutlines(Two);
-                const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
-                std::vector<double> Stations{End};
-                for (int H : *Hull)
-                    if ((LAt(H) - From) * (LAt(H) - End) < 0) Stations.push_back(LAt(H));
-                std::vector<TAcross> SP, SQ, Section;
-                if (!std::all_of(Stations.begin(), Stations.end(), [&](double X) {
-                        return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, *Hull, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
-                               WellWithin(OutlineOfLoop(SP), OutlineOfLoop(SQ));
-                    }) ||
-                    !SectionOfBody(T, Pair, End, Section) || Section.size() < 3) {
-                    AtTheEnd.clear();
-                    break;
-                }
-                AtTheEnd.push_back({End, Section});
-            }
-            if (!AtTheEnd.empty()) {
-                LeaveFrom = true;
-                Added.insert(Added.end(), AtTheEnd.begin(), AtTheEnd.end());
-            }
-        }
-        for (std::size_t I = 0; I < N; ++I)
-            if (Inner[I] && Linked[I] && Sets.Find(static_cast<int>(I)) == Set && (LeaveFrom || !AtAnEnd(At(I)))) {
-                Keep[I] = false;
-                Any = true;
-            }
+        if (!Any) Added.clear();
+        return Any ? Keep : std::vector<bool>{};
+
     }
-    if (!Any) Added.clear();
-    return Any ? Keep : std::vector<bool>{};
+    return {};
 }
 
 // The bodies of a list measured each along its own stations, with signs: each body added, and the
@@ -3366,6 +3424,7 @@ struct TSignedBodies {
     std::vector<std::vector<TPolyline*>> Bodies;
     // Where the bodies read are a guess.
     TGuessed Guessed;
+    // Per body: +1 for those drawn (the first) and the parts three share, -1 for the parts two share.
     std::vector<int> Signs;
     // The bodies of the list as its sections, for those added.
     std::vector<TChain> Drawn;
@@ -3497,6 +3556,24 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
                    Figure(X) + ", and what they share there cannot be worked out from their sections";
         return false;
     };
+    // The stations from Lo to Hi of the bodies Of, and where any other body begins or ends between.
+    auto StationsOver = [&](double Lo, double Hi, const std::vector<std::size_t>& Of) {
+        std::vector<double> Stations{Lo, Hi};
+        for (const std::size_t E : Of)
+            for (int I : S.Drawn[E]) {
+                const double X = L.Stations[static_cast<std::size_t>(I)];
+                if (X > Lo + L.Tolerance && X < Hi - L.Tolerance) Stations.push_back(X);
+            }
+        for (const TChain& Body : S.Drawn)
+            for (const double X : Reach(Body))
+                if (X > Lo + L.Tolerance && X < Hi - L.Tolerance) Stations.push_back(X);
+        std::sort(Stations.begin(), Stations.end());
+        Stations.erase(std::unique(Stations.begin(), Stations.end(), [&L](double P, double Q) { return Q - P <= L.Tolerance; }),
+                       Stations.end());
+        return Stations;
+    };
+    // Three bodies that lie over one another along a length (two tanks over one another inside a hull).
+    std::set<std::array<std::size_t, 3>> Triples;
     for (std::size_t A = 0; A < B; ++A)
         for (std::size_t C = A + 1; C < B; ++C) {
             const auto RA = Reach(S.Drawn[A]), RC = Reach(S.Drawn[C]);
@@ -3544,19 +3621,7 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
                 }
                 continue;
             }
-            // The stations of both, and where any other body begins or ends between.
-            std::vector<double> Stations{Lo, Hi};
-            for (const TChain* Body : {&S.Drawn[A], &S.Drawn[C]})
-                for (int I : *Body) {
-                    const double X = L.Stations[static_cast<std::size_t>(I)];
-                    if (X > Lo + L.Tolerance && X < Hi - L.Tolerance) Stations.push_back(X);
-                }
-            for (const TChain& Body : S.Drawn)
-                for (const double X : Reach(Body))
-                    if (X > Lo + L.Tolerance && X < Hi - L.Tolerance) Stations.push_back(X);
-            std::sort(Stations.begin(), Stations.end());
-            Stations.erase(std::unique(Stations.begin(), Stations.end(), [&L](double P, double Q) { return Q - P <= L.Tolerance; }),
-                           Stations.end());
+            const std::vector<double> Stations = StationsOver(Lo, Hi, {A, C});
             std::vector<std::vector<std::vector<TAcross>>> Shared;
             std::size_t With = 0;
             std::vector<std::vector<TPiece>> Touching;
@@ -3572,14 +3637,18 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
                 if (!CommonLoops(OA, OC, L.Tolerance, Shared.back())) return Unknown(X);
                 KeptPieces(SA, OC, SC, true, L.Tolerance, Touching.back(), TKeep::OtherWay);
                 Touch = Touch || !Touching.back().empty();
-                // A third body over the shared part along the length on either side of X would take it
-                // away twice.
+                // A third body over the shared part along the length on either side of X takes it away
+                // twice: what the three share is given back once (below).
                 for (std::size_t Side = 0; Side < 2 && !Shared.back().empty(); ++Side) {
                     if ((Side == 0 && K == 0) || (Side == 1 && K + 1 == Stations.size())) continue;
                     if (!OthersAt(X, A, C, Others, Stations[K - 1 + Side], Stations[K + Side])) return Unknown(X);
-                    for (const TOutlineAcross& O : Others)
+                    for (std::size_t E = 0; E < Others.size(); ++E)
                         for (const std::vector<TAcross>& Loop : Shared.back())
-                            if (OutlinesOverlap(OutlineOfLoop(Loop), O, L.Tolerance)) return Unknown(X);
+                            if (OutlinesOverlap(OutlineOfLoop(Loop), Others[E], L.Tolerance)) {
+                                std::array<std::size_t, 3> Three{A, C, OtherBodies[E]};
+                                std::sort(Three.begin(), Three.end());
+                                Triples.insert(Three);
+                            }
                 }
                 if (!Shared.back().empty()) ++With;
             }
@@ -3613,6 +3682,57 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
                     S.Bodies.back().push_back(S.Common.back().get());
                 }
         }
+    // What three bodies share is taken away three times with the parts each two share and added with
+    // each: it is added once more, where it is known at every station of it and no fourth body lies
+    // over it.
+    for (const auto& Three : Triples) {
+        double Lo = -1e300, Hi = 1e300;
+        for (const std::size_t E : Three) {
+            Lo = std::max(Lo, Reach(S.Drawn[E])[0]);
+            Hi = std::min(Hi, Reach(S.Drawn[E])[1]);
+        }
+        if (!(Hi - Lo > L.Tolerance)) return Unknown(Lo);
+        const std::vector<double> Stations = StationsOver(Lo, Hi, {Three.begin(), Three.end()});
+        std::vector<std::vector<std::vector<TAcross>>> Shared(Stations.size());
+        std::size_t With = 0;
+        for (std::size_t K = 0; K < Stations.size(); ++K) {
+            const double X = Stations[K];
+            std::array<TOutlineAcross, 3> O;
+            bool Dry = false;
+            for (std::size_t E = 0; E < 3; ++E) {
+                std::vector<TAcross> Section;
+                if (!SectionOfBody(L, S.Drawn[Three[E]], X, Section)) return Unknown(X);
+                Dry = Dry || Section.size() < 3;
+                if (Section.size() >= 3) O[E] = OutlineOfLoop(Section);
+            }
+            if (Dry) continue;
+            std::vector<std::vector<TAcross>> Two;
+            if (!CommonLoops(O[0], O[1], L.Tolerance, Two)) return Unknown(X);
+            for (const std::vector<TAcross>& Loop : Two) {
+                std::vector<std::vector<TAcross>> Inside;
+                if (!CommonLoops(OutlineOfLoop(Loop), O[2], L.Tolerance, Inside)) return Unknown(X);
+                Shared[K].insert(Shared[K].end(), Inside.begin(), Inside.end());
+            }
+            for (std::size_t Side = 0; Side < 2 && !Shared[K].empty(); ++Side) {
+                if ((Side == 0 && K == 0) || (Side == 1 && K + 1 == Stations.size())) continue;
+                if (!OthersAt(X, Three[0], Three[1], Others, Stations[K - 1 + Side], Stations[K + Side])) return Unknown(X);
+                for (std::size_t E = 0; E < Others.size(); ++E)
+                    if (OtherBodies[E] != Three[2])
+                        for (const std::vector<TAcross>& Loop : Shared[K])
+                            if (OutlinesOverlap(OutlineOfLoop(Loop), Others[E], L.Tolerance)) return Unknown(X);
+            }
+            if (!Shared[K].empty()) ++With;
+        }
+        if (With == 0) continue;
+        if (With != Stations.size()) return Unknown(Lo);
+        S.Bodies.emplace_back();
+        S.Signs.push_back(1);
+        for (std::size_t K = 0; K < Stations.size(); ++K)
+            for (const std::vector<TAcross>& Loop : Shared[K]) {
+                S.Common.push_back(SectionOfLoop(Stations[K], Loop));
+                S.Bodies.back().push_back(S.Common.back().get());
+            }
+    }
     return true;
 }
 
@@ -3878,10 +3998,10 @@ void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const
         Summary->CheckSpacing(false);
         Summary->Hydrostatics(F);
         if (!(Summary->Sums().Body.Volume > 0)) {
-            SomeDry = SomeDry || S.Signs[K] > 0;
+            SomeDry = SomeDry || K < S.Drawn.size();
             continue;
         }
-        if (S.Signs[K] > 0) {
+        if (K < S.Drawn.size()) {
             WetBodies.push_back(&S.Drawn[K]);
             WetAdded.push_back(K);
         }

@@ -1233,9 +1233,12 @@ TEST(PolylineListSections, TanksDrawnAtTheHullsStationsLeaveItWhole) {
 // A tank inside a box hull standing out of its end and drawn at the hull's end station, or at stations
 // of the hull's next to it: the union, every figure exact and nothing said, as where it is drawn at
 // stations of its own only. The sections were refused ("lies inside the outline from y -4 to 4").
-// Two tanks out of an end, one in the other's lane and drawn at the end station, are refused by name:
-// linked across their lanes, they were read as one tank tapering from one to the other past the end
-// (V -0.37 %, LCB 0.2 % of L off, without a word).
+// Two tanks out of an end, one in the other's lane and drawn at the end station, are each read as
+// itself: linked across their lanes, they were read as one tank tapering from one to the other past
+// the end (V -0.37 %, LCB 0.2 % of L off, without a word), then refused by name. Drawn over one
+// another inside the hull at stations of their own only, what the hull and both share is counted
+// once (refused: "what they share there cannot be worked out"). A tank drawn at two stations past the
+// end and one inside: the hull's end was read as narrowing to it and the sections refused.
 TEST(PolylineListSections, ATankStandingOutOfAnEndDrawnAtItsStationIsTheUnion) {
     const TBoxBody Hull{0, 20, -4, 4, 0, 3, {0, 5, 10, 15, 20}};
     auto Tank = [](double X0, double X1, std::vector<double> Stations) { return TBoxBody{X0, X1, -0.25, 0.75, 1.25, 1.875, Stations}; };
@@ -1250,7 +1253,6 @@ TEST(PolylineListSections, ATankStandingOutOfAnEndDrawnAtItsStationIsTheUnion) {
     const struct {
         const char* Name;
         std::vector<TBoxBody> Bodies;
-        bool Refused = false;
     } Cases[] = {
         {"at its own, two of the hull's and one past the fore end", {Hull, Tank(12, 22, {12, 15, 20, 22})}},
         {"at the hull's, the end among them", {Hull, Tank(15, 22, {15, 20, 22})}},
@@ -1258,24 +1260,30 @@ TEST(PolylineListSections, ATankStandingOutOfAnEndDrawnAtItsStationIsTheUnion) {
         {"at its own only", {Hull, Tank(12, 22, {12, 22})}},
         {"aft, at the hull's", {Hull, Tank(-2, 5, {-2, 0, 5})}},
         {"aft, at the hull's and its own", {Hull, Tank(-2, 8, {-2, 0, 5, 8})}},
-        {"two aft, the lower at the end station, the upper in its lane at its ends", {Hull3, Upper, Lower}, true},
-        {"the same fore", {Hull3, Mirrored(Upper), Mirrored(Lower)}, true},
+        {"two aft, the lower at the end station, the upper in its lane at its ends", {Hull3, Upper, Lower}},
+        {"the same fore", {Hull3, Mirrored(Upper), Mirrored(Lower)}},
         {"one out of each end, their lanes crossing inside, each at the end station",
          {Hull, {-0.25, 4.25, -0.625, 0.75, 0.25, 2.625, {-0.25, 0, 4.25}}, {16.25, 21.875, -0.25, 0.875, 0.5, 1.125, {16.25, 20, 21.875}}}},
         {"one in the other's lane, the outer at the end station and past it, the inner past it only",
          {{0, 38, -4, 4, 0, 3, {0, 9.5, 22.5625, 24.9375, 38}},
           {33.75, 39.375, -3.125, -2.25, 0.375, 1.125, {33.75, 38, 38.9375, 39.375}},
-          {32.875, 39.25, -2.625, -2.25, 0.375, 0.75, {32.875, 38.8125, 39.25}}},
-         true},
+          {32.875, 39.25, -2.625, -2.25, 0.375, 0.75, {32.875, 38.8125, 39.25}}}},
+        {"aft, at two of its own past the end and one inside",
+         {{0, 29, -4, 4, 0, 3, {0, 1.0625, 58.0 / 7, 12.1875, 116.0 / 7, 17.5625, 22.0625, 29}},
+          {-1.5, 7.875, -0.5, 0.5, 0.75, 1.75, {-1.5, -0.5, 7.875}}}},
+        {"two over one another, each at stations of its own only",
+         {{0, 22, -4, 4, 0, 3, {0, 5.5, 7.5, 10.125, 22}},
+          {20.75, 22.625, -2.375, -2, 0.875, 1.625, {20.75, 22.625}},
+          {16.125, 22.75, -2.375, -1.5, 0.625, 1.125, {16.125, 19.625, 22.75}}}},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         InThreeOrders(C.Bodies, [&](TPolylineList& List) {
             TUnionRows Rows;
             for (double T : {0.5, 1.53125, 3.5}) CompareWithUnion(List, C.Bodies, T, 22, Rows);
-            EXPECT_EQ(C.Refused ? Rows.Refused : Rows.Right, 3);
+            EXPECT_EQ(Rows.Right, 3);
             EXPECT_EQ(Rows.RightButNamed, 0);
-            if (!C.Refused) { EXPECT_NEAR(List.SectionsVolume().Volume, UnionBelow(C.Bodies, 100).Volume, 1e-9 * 480); }
+            EXPECT_NEAR(List.SectionsVolume().Volume, UnionBelow(C.Bodies, 100).Volume, 1e-9 * 480);
         });
     }
 }
@@ -1357,7 +1365,8 @@ TEST(PolylineListSections, TanksStandingOutOfAnEndAreTheUnionOrNamed) {
 // one out of each end in any lanes, each drawn at its ends and at none, one or some stations of its own
 // or the hull's, the end station among them or not: every figure within 0.1 % of the union's, or
 // named, or the sections refused by name. Drawn at a station of the hull's, in lanes of their own,
-// none is refused, and through the bottom or at both ends few are (66 of 800 such drawings were).
+// none is refused, and through the bottom, at both ends or in lanes that overlap few are (66 of 800
+// such drawings through the bottom or at both ends were, and 284 of 734 draughts in lanes that overlap).
 // SARNOVA_TANKS_OUT_FROM sets the first seed.
 TEST(PolylineListSections, TanksOutOfAnEndInLanesOrThroughTheBottomAreTheUnion) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
@@ -1413,6 +1422,9 @@ TEST(PolylineListSections, TanksOutOfAnEndInLanesOrThroughTheBottomAreTheUnion) 
         const TUnionRows& R = Rows[Kind][0];
         EXPECT_LE(50 * R.Refused, R.Right + R.Named + R.Off) << Kinds[Kind];
     }
+    // Tanks over one another inside the hull are read each as itself, and what they share with the hull
+    // and each other taken away once (two in five such drawings were refused).
+    for (const TUnionRows& R : Rows[2]) { EXPECT_LE(20 * R.Refused, R.Right + R.Named + R.Off) << Kinds[2]; }
 }
 
 // A tank crossing a step of the hull and standing out of its aft end: the whole volume the sections
