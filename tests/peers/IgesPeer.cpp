@@ -8,8 +8,11 @@
 //                                  length of the members of the model's composite curves, each read
 //                                  alone and counted once however often it is listed, those of a
 //                                  composite member in its place ("composites", "members",
-//                                  "memberlength"; the wires of the composites and the members by
-//                                  kind, see below; "compositelengths":
+//                                  "memberlength"; "listedlength" once per listing; the wires of
+//                                  the composites, "wirelength" and their edges by kind
+//                                  "wirelines", "wirecircles", "wirebsplinecurves", and the
+//                                  members' "memberlines", "membercircles", "memberbsplinecurves";
+//                                  "compositelengths":
 //                                  each composite's directory entry and its members' length); the B-spline
 //                                  curves (type 126) outside faces, free, in groups or members of
 //                                  composites: their count, that of the rational ones and the pieces
