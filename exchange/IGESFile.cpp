@@ -901,8 +901,10 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     if (Unterminated) {
         const bool InOrder = Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine;
         // A file cut short after its global section began and before its parameter section: where
-        // it ends.
-        if (InOrder && Marks.Count[3] == 0 && Marks.Count[1] > 0) {
+        // it ends. A record cut short after whole start records began the global section, or the
+        // start section went on: either way the file ends before its directory entries.
+        const bool CutAfterStart = Scan.CutRecord && Marks.Count[0] > 0 && Marks.Count[2] == 0;
+        if (InOrder && Marks.Count[3] == 0 && (Marks.Count[1] > 0 || CutAfterStart)) {
             if (Marks.Count[2] == 0) Fail(TLine, "IGES file ends before its directory entry section (no terminate record)");
             Fail(TLine, "IGES file ends inside its directory entry section (no terminate record): the file has " +
                             std::to_string(Marks.Count[2]) + " directory entry records and no parameter records");

@@ -101,18 +101,26 @@ public:
 
     // The entities up to the end of the section (of the file, for a file without sections). A
     // section the file ends in without ENDSEC (at its EOF group, or where its lines end) is read to
-    // that end, and the console says so; an entity the end of the lines may have cut short is left
-    // out, named.
+    // that end, and the console says so. Wherever the lines end, inside a code, a value or between
+    // them, the entities before come in; the one the end may have cut short is left out, named.
     void ReadEntities(bool Sections) {
-        // The line of the group 0 of the entity being read.
+        // The line of the group 0 of the entity being read; -1 between entities.
         int EntityLine = -1;
         try {
             ReadEntitiesUntilEnd(Sections, EntityLine);
         } catch (const EInOutError&) {
-            if (!F.RanPastEnd() || F.LineIndex != F.LineCount() || EntityLine < 0) throw;
+            // Only the end of the lines: a fault before the last line refuses the file. On the last
+            // line, a value cut to a sign or a code cut to its blanks is the cut, not a fault.
+            const bool LastValue = F.LineIndex == F.LineCount();
+            const bool LastCodeBlank = F.LineIndex == F.LineCount() - 1 && TrimmedView(F.LineAt(F.LineIndex)).empty();
+            if (!F.RanPastEnd() && !LastValue && !LastCodeBlank) throw;
             if (Sections) SayEndsInSection();
-            Skipped.Add(PrintableText(UpperCase(Trim(F.LineAt(EntityLine + 1))), 32) + " (cut short by the end of the file)");
+            if (EntityLine >= 0) SayCutShort(EntityLine);
         }
+    }
+
+    void SayCutShort(int EntityLine) {
+        Skipped.Add(PrintableText(UpperCase(Trim(F.LineAt(EntityLine + 1))), 32) + " (cut short by the end of the file)");
     }
 
     void SayEndsInSection() {
@@ -121,6 +129,7 @@ public:
 
     void ReadEntitiesUntilEnd(bool Sections, int& EntityLine) {
         for (;;) {
+            EntityLine = -1;
             const std::optional<std::string_view> Next = F.PeekEntityName();
             if (Next == "ENDSEC") return;
             if (!Next || Next == "EOF") {
@@ -169,8 +178,11 @@ public:
                 default:
                     // A file without sections is read from its start: its section and table records
                     // are no drawing entities left out.
-                    if (Sections && F.EntityKind() != dekSeqEnd)
-                        Skipped.Add(PrintableText(UpperCase(Trim(F.Value())), 32));
+                    // A name the lines end in may be a longer one cut short.
+                    if (Sections && F.EntityKind() != dekSeqEnd) {
+                        if (F.LineIndex == F.LineCount()) SayCutShort(EntityLine);
+                        else Skipped.Add(PrintableText(UpperCase(Trim(F.Value())), 32));
+                    }
                     break;
             }
         }

@@ -748,7 +748,12 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
     ASSERT_EQ(Written, 0);
     // Composites nested in composites (the peer writes none): a review's free one holding a composite
     // of two lines, and generated ones two and three deep. Each member comes in on its own once.
-    Files.push_back(std::string(SARNOVA_SOURCE_DIR) + "/tests/exchange/files/iges-free-composite-in-composite.igs");
+    // A review's files: an inner composite two free composites list; a line one composite lists
+    // three times; a composite left out for its conic member, whose inner composite comes in alone;
+    // a face bounded by a parameter-space curve alone beside a free composite.
+    for (const char* Name : {"iges-free-composite-in-composite.igs", "iges-shared-inner-composite.igs", "iges-member-listed-thrice.igs",
+                             "iges-composite-left-out-inner-alone.igs", "iges-face-bound-by-pcurve-only.igs"})
+        Files.push_back(std::string(SARNOVA_SOURCE_DIR) + "/tests/exchange/files/" + Name);
     for (const unsigned Seed : std::getenv("SARNOVA_LONG") ? std::vector<unsigned>{1, 2, 3, 4, 5, 6} : std::vector<unsigned>{1})
         for (const int Depth : {2, 3}) Files.push_back(NestedCompositesFile(Depth, Seed));
     for (const std::string& File : Files) {
@@ -804,7 +809,12 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
         // The members of a composite come in on their own too, as the console says: the peer reads
         // them once, in their composite's wire.
         const TDrawingMeasure Curves = CurveMeasure(D);
-        const double Members = std::stod(Peer["memberlength"]) * S;
+        // Each member once, however often it is listed; each composite as long as its members in
+        // every listing, where the peer's wire of it may drop one listed again.
+        const double Members = (std::stod(Peer["memberlength"]) + std::stod(Peer["listedlength"]) - std::stod(Peer["wirelength"])) * S;
+        const auto Edges = [&](const std::string& Kind) {
+            return std::stoi(Peer[Kind]) - std::stoi(Peer["wire" + Kind]) + std::stoi(Peer["member" + Kind]);
+        };
         std::smatch Twice;
         const int NamedTwice = std::regex_search(Console, Twice, std::regex(": ([0-9]+) curve\\(s\\) come in twice: on their own and as members of composite curves"))
                                    ? std::stoi(Twice[1]) : 0;
@@ -821,32 +831,40 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
             const double Slack = Curves.Slack / std::max(Theirs.Length, 1e-300);
             if (!LeftOut) ExpectSameGeometry(Curves, Theirs, 1e-6 + Slack, 1e-6, File);
             EXPECT_LE(Curves.Length, Theirs.Length * (1 + 1e-6) + 1e-9) << File << ": curves the peer does not find\n" << Console;
-            EXPECT_EQ(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
+            // A member of a kind left out, or of a composite left out, does not come in twice.
+            if (LeftOut) {
+                EXPECT_LE(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
+            } else {
+                EXPECT_EQ(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
+            }
             // Counts by kind: the peer's circles and arcs are ours, the file's B-spline curves ours
             // or (rational) polylines through points on them, the peer's lines our lines, beside
             // which each composite is a polyline of ours. The peer makes an edge of each piece of a
-            // B-spline between its kinks: ours have as many.
+            // B-spline between its kinks: ours have as many. The peer's edges of its composites'
+            // wires stand for the members, each once.
             std::map<std::string, int> Kinds;
             for (int I = 0; I < D.Count(); ++I) ++Kinds[D.Items(I).ClassName()];
             std::smatch Rational;
             const int Rationals = std::regex_search(Console, Rational, std::regex(": ([0-9]+) rational B-spline curve")) ? std::stoi(Rational[1]) : 0;
             if (!LeftOut) {
-                EXPECT_EQ(Kinds["TGeoArc"] + Kinds["TGeoCircle"], std::stoi(Peer["circles"])) << File;
+                EXPECT_EQ(Kinds["TGeoArc"] + Kinds["TGeoCircle"], Edges("circles")) << File;
                 EXPECT_EQ(Kinds["TGeoBSpline"] + Rationals, std::stoi(Peer["splines126"])) << File;
                 EXPECT_EQ(Rationals, std::stoi(Peer["rationals126"])) << File;
-                EXPECT_EQ(SplinePieces(D) + std::stoi(Peer["rationalpieces126"]), std::stoi(Peer["bsplinecurves"])) << File;
-                EXPECT_EQ(Kinds["TGeoPline"] - Rationals, std::stoi(Peer["lines"]) + std::stoi(Peer["composites"])) << File;
+                EXPECT_EQ(SplinePieces(D) + std::stoi(Peer["rationalpieces126"]), Edges("bsplinecurves")) << File;
+                EXPECT_EQ(Kinds["TGeoPline"] - Rationals, Edges("lines") + std::stoi(Peer["composites"])) << File;
             }
         } else if (!Peer["box"].empty()) {
             // Where there are faces, the curves are as long as the edges the peer draws, those of
             // surfaces the file leaves unbounded left out, and the members again. Edges the peer
             // works out from a face's parameter-space curves may differ from the file's model-space
             // curve by a little: 1.1 % on one writer's file. The curves fall short only where the
-            // console names what is left out or a face came in without any curve of its bounds.
+            // console names what is left out or a face came in without any curve of its bounds
+            // (a curve on a surface named as not imported: it had no model-space curve we read).
             EXPECT_LE(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
             const double Theirs = std::stod(Peer["edgelength"]) * S + Members;
             EXPECT_LE(Curves.Length, Theirs * (1 + 2e-2) + 1e-9) << File << ": curves the peer does not find\n" << Console;
-            if (!LeftOut && Curves.Length > 0) {
+            const bool BoundsLeftOut = LeftOutTypeNamed(Console, [](int T) { return T == 142; });
+            if (!LeftOut && !BoundsLeftOut && Curves.Length > 0) {
                 EXPECT_GE(Curves.Length, Theirs * (1 - 2e-2) - 1e-9) << File << ": curves the peer finds are missing\n" << Console;
             }
         }

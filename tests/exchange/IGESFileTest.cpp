@@ -803,9 +803,10 @@ TEST(IGESFile, ACutFileSaysWhereItEndsWhateverItsLineEnds) {
         std::vector<int> Ends;
         for (std::size_t I = S + G; I < S + G + D; I += 2)
             Ends.push_back(std::stoi(Records[I].substr(8, 8)) + std::stoi(Records[I + 1].substr(24, 8)) - 1);
-        const auto Expected = [&](std::size_t Whole) -> std::string {
+        // Whole records, and whether a record cut short follows them.
+        const auto Expected = [&](std::size_t Whole, bool Partial) -> std::string {
             const std::string At = "cut.igs(" + std::to_string(Whole) + "): IGES file ends ";
-            if (Whole <= S) return "cut.igs: Terminate section of IGES file not found";
+            if (Whole == 0 || (Whole <= S && !Partial)) return "cut.igs: Terminate section of IGES file not found";
             if (Whole <= S + G) return At + "before its directory entry section (no terminate record)";
             if (Whole <= S + G + D)
                 return At + "inside its directory entry section (no terminate record): the file has " +
@@ -834,7 +835,7 @@ TEST(IGESFile, ACutFileSaysWhereItEndsWhateverItsLineEnds) {
             // Inside the columns of a record's section and number the record's text is whole; inside
             // the terminate record the file reads.
             if (Cut % 80 < 73 && Cut / 80 + 1 < Records.size()) {
-                EXPECT_EQ(Message, Expected(Cut / 80)) << Where;
+                EXPECT_EQ(Message, Expected(Cut / 80, Cut % 80 > 0)) << Where;
                 if (Message.empty()) EXPECT_EQ(FromLines.Count(), Entities) << Where;
             }
             if (Cut / 80 + 1 == Records.size()) EXPECT_EQ(Message, "") << Where;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "ExchangeFixtures.h"
 #include "document/GBSpline.h"
@@ -231,7 +233,8 @@ TEST_F(TIoDxf, FailuresLeaveTheDocumentAsItWas) {
         const char* Message;
     };
     const TCase Cases[] = {
-        {"0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n0\nARC\n10\n", "(12): Unexpected end of file"},
+        // A blank code line before the last is a fault, not a cut.
+        {"0\nSECTION\n2\nENTITIES\n0\nLINE\n \n1\n0\nENDSEC\n0\nEOF\n", "(7): '' is not a valid group code"},
         {"0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nx\n0\nENDSEC\n0\nEOF\n", "(8): Unable to convert string to number (x)"},
         // A mesh larger than the file could hold is refused before anything is allocated.
         {"0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n16\n71\n100000\n72\n100000\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n",
@@ -278,6 +281,8 @@ TEST_F(TIoDxf, FilesThatStartOrEndUnusuallyReadWhatTheyHold) {
         {"lines end", Header + "0\nSECTION\n2\nENTITIES\n" + Line + Circle, 1,
          {Ends, "not imported: 1 CIRCLE (cut short by the end of the file)"}},
         {"no sections, EOF without ENDSEC", Line + Circle + "0\nEOF\n", 2, {}},
+        {"lines end in a code", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n0\nARC\n10\n", 1,
+         {Ends, "not imported: 1 ARC (cut short by the end of the file)"}},
         {"lines end in an entity not read", "0\nSECTION\n2\nENTITIES\n" + Line + "0\nHATCH\n8\n0\n", 1,
          {Ends, "not imported: 1 HATCH"}},
     };
@@ -516,4 +521,88 @@ TEST_F(TIoDxf, EzdxfReadsTheExportWithACleanAudit) {
     // Four polylines: 3 vertices, the 4 x 4 mesh's 16, the spline's 101 fit and 5 control points, and
     // the surface's 4 x 3 samples and 16 control points.
     EXPECT_NE(Out.find("POLYLINE=4 3DFACE=2 POINT=2 ARC=1 CIRCLE=1 VERTEX=153"), std::string::npos) << Out;
+}
+
+// A drawing cut at any byte from its ENTITIES line to its end, lines ending in LF or CR LF, codes
+// padded or not: the entities whose text ends before the cut (the next group 0's code line whole)
+// come in, the one the cut falls in is named as cut short by the name the file still holds, and
+// nothing is refused. The oracle works on the text as written. SARNOVA_LONG runs more drawings.
+TEST_F(TIoDxf, ADrawingCutAnywhereInItsEntitiesReadsWhatComesBefore) {
+    const int Seeds = std::getenv("SARNOVA_LONG") ? 30 : 2;
+    for (int Seed = 1; Seed <= Seeds; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed));
+        const auto Number = [&] {
+            std::uniform_int_distribution<int> N(-40000, 40000);
+            return std::to_string(N(Random) / 8.0);
+        };
+        const bool Padded = Seed % 2 == 1;
+        for (const std::string End : {"\n", "\r\n"}) {
+            std::string Text;
+            const auto Code = [&](int C) {
+                const std::string Digits = std::to_string(C);
+                Text += (Padded ? std::string(3 - std::min<std::size_t>(3, Digits.size()), ' ') : "") + Digits;
+                const std::size_t CodeEnd = Text.size();
+                Text += End;
+                return CodeEnd;
+            };
+            const auto Value = [&](const std::string& V) { Text += V + End; };
+            Code(0), Value("SECTION"), Code(2), Value("HEADER"), Code(9), Value("$ACADVER"), Code(1), Value("AC1009");
+            Code(0), Value("ENDSEC"), Code(0), Value("SECTION"), Code(2);
+            const std::size_t From = Text.size() + 8;
+            Value("ENTITIES");
+            // Each entity's code-0 line end and the start and text of its name line; ENDSEC last.
+            struct TEntity {
+                std::size_t CodeEnd, NameStart;
+                std::string Name;
+            };
+            std::vector<TEntity> Entities;
+            const char* Kinds[] = {"LINE", "ARC", "CIRCLE"};
+            const int Count = 3 + static_cast<int>(Random() % 4);
+            for (int I = 0; I <= Count; ++I) {
+                const std::string Name = I == Count ? "ENDSEC" : Kinds[Random() % 3];
+                const std::size_t CodeEnd = Code(0);
+                Entities.push_back({CodeEnd, Text.size(), Name});
+                Value(Name);
+                if (I == Count) break;
+                Code(8), Value("0");
+                for (const int C : {10, 20, 30}) Code(C), Value(Number());
+                if (Name == "LINE")
+                    for (const int C : {11, 21, 31}) Code(C), Value(Number());
+                else Code(40), Value(std::to_string(1 + Random() % 50));
+                if (Name == "ARC") Code(50), Value(Number()), Code(51), Value(Number());
+            }
+            Code(0), Value("EOF");
+            for (std::size_t Cut = From; Cut <= Text.size(); ++Cut) {
+                const std::string What = "seed " + std::to_string(Seed) + (End == "\n" ? " LF" : " CR LF") + ", cut at " + std::to_string(Cut);
+                int Whole = 0;
+                std::string Named;
+                for (std::size_t I = 0; I + 1 < Entities.size(); ++I) {
+                    if (Cut >= Entities[I + 1].CodeEnd) ++Whole;
+                    else if (Cut > Entities[I].NameStart) Named = Entities[I].Name.substr(0, Cut - Entities[I].NameStart);
+                }
+                const TEntity& Last = Entities.back();
+                if (Cut > Last.NameStart && Cut < Last.NameStart + Last.Name.size())
+                    Named = Last.Name.substr(0, Cut - Last.NameStart);
+                while (!Named.empty() && (Named.back() == '\r' || Named.back() == '\n')) Named.pop_back();
+                TGeometryInterface Read;
+                const std::string Path = WriteTemp("cut.dxf", Text.substr(0, Cut));
+                std::string Error;
+                const std::string Said = [&] {
+                    std::string S;
+                    for (const std::string& L : ConsoleLinesOf([&] { Error = ErrorOf([&] { ImportDXF(Path, Read); }); })) S += L + "\n";
+                    return S;
+                }();
+                if (Whole == 0 && !Error.empty()) {
+                    EXPECT_NE(Error.find("nothing was imported"), std::string::npos) << What << ": " << Error;
+                } else {
+                    ASSERT_EQ(Error, "") << What;
+                }
+                EXPECT_EQ(Read.Count(), Whole) << What;
+                const std::string Item = "1 " + Named + " (cut short by the end of the file)";
+                const bool Says = Said.find("not imported: " + Item) != std::string::npos || Said.find(", " + Item) != std::string::npos;
+                EXPECT_EQ(Says, !Named.empty()) << What << ": " << Item << "\n" << Said;
+                if (HasFailure()) return;
+            }
+        }
+    }
 }

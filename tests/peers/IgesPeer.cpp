@@ -6,8 +6,13 @@
 //                                  "freebox"), of every edge once but those of unbounded surfaces
 //                                  ("edgelength"), and the count and
 //                                  length of the members of the model's composite curves, each read
-//                                  alone, those of a composite member in its place ("composites",
-//                                  "members", "memberlength"; "compositelengths":
+//                                  alone and counted once however often it is listed, those of a
+//                                  composite member in its place ("composites", "members",
+//                                  "memberlength"; "listedlength" once per listing; the wires of
+//                                  the composites, "wirelength" and their edges by kind
+//                                  "wirelines", "wirecircles", "wirebsplinecurves", and the
+//                                  members' "memberlines", "membercircles", "memberbsplinecurves";
+//                                  "compositelengths":
 //                                  each composite's directory entry and its members' length); the B-spline
 //                                  curves (type 126) outside faces, free, in groups or members of
 //                                  composites: their count, that of the rational ones and the pieces
@@ -73,6 +78,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <array>
 #include <set>
 #include <vector>
 #include <string>
@@ -271,21 +277,53 @@ int Read(const char* File) {
         }
         return Found;
     };
+    // A curve the file holds once counts once among the members, however many composites list it
+    // and however often. The wires the reader makes of the composites, each read alone, are measured
+    // too ("wirelength", their edges by kind "wirelines", "wirecircles", "wirebsplinecurves"), as are
+    // the members ("memberlines", "membercircles", "memberbsplinecurves") and the members of each
+    // composite, once per listing ("listedlength"): the reader may drop a member listed again in
+    // one wire, and holds one listed by two composites in both wires.
+    IGESControl_Reader Wires;
+    Wires.ReadFile(File);
+    const Handle(IGESData_IGESModel) WiresModel = Handle(IGESData_IGESModel)::DownCast(Wires.Model());
+    std::set<int> Counted;
+    std::array<int, 3> WireKinds{}, MemberKinds{};
+    double WireLength = 0, ListedLength = 0;
+    const auto Kind = [](const BRepAdaptor_Curve& C) {
+        return C.GetType() == GeomAbs_Line ? 0 : C.GetType() == GeomAbs_Circle ? 1 : C.GetType() == GeomAbs_BSplineCurve ? 2 : -1;
+    };
     for (const int N : Composites) {
         double Own = 0;
         for (const int M : Leaves(N)) {
-            ++Members;
+            const bool First = Counted.insert(M).second;
             const int Before = Alone.NbShapes();
+            if (First) ++Members;
             if (!Alone.TransferEntity(AloneModel->Entity(M)) || Alone.NbShapes() == Before) continue;
-            for (TopExp_Explorer E(Alone.Shape(Alone.NbShapes()), TopAbs_EDGE); E.More(); E.Next())
-                Own += Length(BRepAdaptor_Curve(TopoDS::Edge(E.Current())));
+            for (TopExp_Explorer E(Alone.Shape(Alone.NbShapes()), TopAbs_EDGE); E.More(); E.Next()) {
+                const BRepAdaptor_Curve C(TopoDS::Edge(E.Current()));
+                const double L = Length(C);
+                Own += L;
+                if (!First) continue;
+                MemberLength += L;
+                if (const int K = Kind(C); K >= 0) ++MemberKinds[K];
+            }
         }
-        MemberLength += Own;
+        ListedLength += Own;
+        const int Before = Wires.NbShapes();
+        if (Wires.TransferEntity(WiresModel->Entity(N)) && Wires.NbShapes() > Before)
+            for (TopExp_Explorer E(Wires.Shape(Wires.NbShapes()), TopAbs_EDGE); E.More(); E.Next()) {
+                const BRepAdaptor_Curve C(TopoDS::Edge(E.Current()));
+                WireLength += Length(C);
+                if (const int K = Kind(C); K >= 0) ++WireKinds[K];
+            }
         char T[64];
         std::snprintf(T, sizeof T, " %d %.17g", 2 * N - 1, Own);
         Each += T;
     }
     std::printf("composites %d\nmembers %d\nmemberlength %.17g\n", static_cast<int>(Composites.size()), Members, MemberLength);
+    std::printf("listedlength %.17g\nwirelength %.17g\n", ListedLength, WireLength);
+    std::printf("wirelines %d\nwirecircles %d\nwirebsplinecurves %d\n", WireKinds[0], WireKinds[1], WireKinds[2]);
+    std::printf("memberlines %d\nmembercircles %d\nmemberbsplinecurves %d\n", MemberKinds[0], MemberKinds[1], MemberKinds[2]);
     std::printf("compositelengths%s\n", Each.c_str());
     // The B-spline curves among the roots, in their groups and in the composites.
     std::set<int> Splines;
