@@ -716,19 +716,23 @@ void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options, c
         S3.Assign(*W, F0, F1);
         if (StartNearer(S2, S0.EndPoint())) S2.Reverse();
     } else if (Fins == 3) {
-        // The corner where the sides meet at the smallest angle collapses.
+        // The corner where the sides meet at the smallest angle collapses; of corners alike but for
+        // rounding (a triangle with two equal angles, where rounding differs with where the face is
+        // drawn), the first in the loop.
+        constexpr double AlikeAngle = 1e-8;
         TFin* F = nullptr;
         double Smallest = 1e33;
+        double Angles[3];
         for (int I = 0; I < 3; ++I) {
             TFin* Candidate = Face.Fins()[static_cast<std::size_t>(I)];
             TFin* Next = Candidate->NextFin;
+            Angles[I] = 1e33;
             if (Next == nullptr || Next->OtherFin() == nullptr) continue;
-            const double Angle = std::fabs(VectorAngle(Candidate->Direction(), Next->OtherFin()->Direction()));
-            if (Angle < Smallest) {
-                Smallest = Angle;
-                F = Candidate;
-            }
+            Angles[I] = std::fabs(VectorAngle(Candidate->Direction(), Next->OtherFin()->Direction()));
+            Smallest = std::min(Smallest, Angles[I]);
         }
+        for (int I = 0; I < 3 && F == nullptr; ++I)
+            if (Angles[I] <= Smallest + AlikeAngle) F = Face.Fins()[static_cast<std::size_t>(I)];
         if (F == nullptr) F = Face.FirstFin();
         TFin* G = F->NextFin;
         TFin* H = G->NextFin;

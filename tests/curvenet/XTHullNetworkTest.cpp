@@ -2183,17 +2183,20 @@ void BuildSaddle(THullNet& N, const TSaddle& S, const TPlace& Place = [](TMVecto
 // so a saddle drawn 100 m off was patched otherwise (seed 50 by 2.5e-5 to 6.4e-5 of its size under every
 // tangent scheme, strips seed 7 by 4.5e-3 under the Coons-Brown and Gregory N-sided patches), the
 // default left a strip without a patch where the same strip drawn 100 m off has one (strips seed
-// 26), and the cubic Coons patch turned over (seed 16). Seed 16 and strips seeds 7 and 26 (seed
-// 16 alone in the sanitizer build), 1 to 60 of each kind with SARNOVA_LONG=1;
+// 26), and the cubic Coons patch turned over (seed 16). A six-sided face cut between two vertices
+// on one level leaves a three-sided piece whose two corners at the cut meet at one angle but for
+// rounding; the four-sided schemes shrink a side at its sharpest corner, and rounding chose which,
+// so that the piece moved by 2 % of the size (seed 23; strips seed 39). Seeds 16 and 23 and strips
+// seeds 7 and 26 (seed 16 alone in the sanitizer build), 1 to 60 of each kind with SARNOVA_LONG=1;
 // SARNOVA_SADDLE_SEEDS=a,b,... runs those. Still open in the long run: strips crease along the
 // rulings beside them by degrees under every tangent scheme, so their creases are not measured; and
-// three saddles drawn 100 m off (seed 23, strips seeds 39 and 42) are patched up to 2 % of their size
-// otherwise by the four-sided tangent schemes.
+// strips seed 42 drawn 100 m off is patched up to 0.1 % of its size otherwise by the four-sided
+// tangent schemes, and with other leaves by the Gregory N-sided patch.
 TEST(XTSaddles, EverySchemeIsWholeTangentAndMovableOnRulingsOfASaddle) {
 #if defined(__SANITIZE_ADDRESS__)
     const std::vector<unsigned> Short{16}, ShortStrips;
 #else
-    const std::vector<unsigned> Short{16}, ShortStrips{7, 26};
+    const std::vector<unsigned> Short{16, 23}, ShortStrips{7, 26};
 #endif
     const TMVector Far{100, -30, 7};
     const TPlace Moved = [&Far](TMVector P) { return TMVector{P.X + Far.X, P.Y + Far.Y, P.Z + Far.Z}; };

@@ -113,6 +113,8 @@ TEST(PatchEdges, ATriangleCollapsesItsSharpestCornerTheEarlierOnATie) {
         {"sharp at 0", {{0, 0, 0}, {10, 0, 0}, {10, 1, 0}}, 0},
         {"sharp at 2", {{0, 0, 0}, {1, 0, 0}, {0.5, 8, 0}}, 2},
         {"tie of 0 and 1: the first fin's head", {{0, 0, 0}, {10, 0, 0}, {5, 1, 0}}, 1},
+        // Sharper at 0 by rounding alone (4e-11 rad), which differs with where the face is drawn.
+        {"tie of 0 and 1 but for rounding: the first fin's head", {{0, 0, 0}, {10, 0, 0}, {5 + 1e-9, 1, 0}}, 1},
     };
     for (const TCase& C : Cases) {
         TPatchFaceFixture F(C.Points, {0, 1, 2});
