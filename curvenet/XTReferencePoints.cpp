@@ -659,6 +659,10 @@ void TXTBead::HandleMessage(TXTMessage& Message) {
         // lies a little off the curve, and a bead re-found there would creep along its host at
         // every open and save.
         if (!dynamic_cast<TXTReversePointsMessage*>(&Message) && StillOnHost(*Host)) return;
+        // The address held changes now, not at the next rebuild: the holder keeps its curve as it was
+        // first. The host's change told it so only while the curve was up to date, and a curve an
+        // earlier step left to be rebuilt (one an undo gave back) would lose the address on undo.
+        if (TXTCurveRepresentation* Own = GetCurve(); Own != nullptr && Own->OnFollowingInput) Own->OnFollowingInput(Own);
         // A host turned round is the same curve run backwards: the address held is turned with it, so
         // that turning it twice gives the address back.
         if (auto* Turned = dynamic_cast<TXTCurve*>(Host); Turned != nullptr && dynamic_cast<TXTReversePointsMessage*>(&Message)) {

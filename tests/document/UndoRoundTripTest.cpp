@@ -2660,6 +2660,50 @@ TEST_F(UndoRoundTrip, ANetworkCurveTurnedRoundKeepsTheBeadsOnIt) {
     }
 }
 
+// A curve that an undo gave back is left to be rebuilt (nothing drew or wrote it since): the beads on a
+// host turned round in the next edits change what they hold all the same, and undoing the turn gives
+// them back. Before, the gunwale's end on the turned rib kept the turned address and fell onto the keel.
+// The steps run without writing the document in between: a write rebuilds every curve and hid the fault.
+TEST_F(UndoRoundTrip, BeadsOnACurveTurnedAfterAnUndoComeBackWithTheUndo) {
+    const struct {
+        const char* Name;
+        std::vector<TEdit> Setup;  // "UNDO" takes one step back
+        TEdit Turn;
+    } Cases[] = {
+        {"a rename undone just before", {"Rib2.NAME=Y", "UNDO"}, "POPUP Rib1:Reverse Point Order"},
+        {"two renames, one undone", {"Rib2.NAME=Y", "Y.NAME=Z", "UNDO"}, "POPUP Rib1:Reverse Point Order"},
+        // The undone rename need not be the last edit: the turned curve is renamed after it.
+        {"a rename undone, then the turned curve renamed", {"Rib2.NAME=Y", "UNDO", "Rib1.NAME=N95"},
+         "POPUP N95:Reverse Point Order"},
+        {"the turned curve's own rename undone", {"Rib1.NAME=Y", "UNDO"}, "POPUP Rib1:Reverse Point Order"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const auto SetUp = [&](TGeometryInterface& Doc) {
+            Doc.LoadFromFile(SmallNetwork);
+            for (const TEdit& Edit : Case.Setup)
+                if (Edit == "UNDO")
+                    Doc.Undo();
+                else
+                    ASSERT_TRUE(Apply(Doc, Edit)) << LastError;
+        };
+        // The oracle: the same edits, written (and so rebuilt) before the turn.
+        TGeometryInterface Oracle;
+        SetUp(Oracle);
+        const std::string Before = Text(Oracle);
+        ASSERT_TRUE(Apply(Oracle, Case.Turn)) << LastError;
+        const std::string Turned = Text(Oracle);
+        ASSERT_NE(Turned, Before);
+        TGeometryInterface Doc;
+        SetUp(Doc);
+        ASSERT_TRUE(Apply(Doc, Case.Turn)) << LastError;
+        Doc.Undo();
+        EXPECT_EQ(Text(Doc), Before) << "after undoing the turn";
+        Doc.Redo();
+        EXPECT_EQ(Text(Doc), Turned) << "after redoing the turn";
+    }
+}
+
 // Edits from outside closed groups nested in each other (deletions and conversions of the curves a patch
 // in the innermost group is made on, an open group around them, moves, renames and deletions of the curves
 // of a Tarvo hull or surface in a group): three seeds on each start by default, as above, and a seed
