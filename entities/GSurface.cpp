@@ -57,6 +57,20 @@ void RefuseWithoutSurface(TGeometry& Owner, const std::string& What) {
     if (!Why.empty()) throw EError(Owner.DescribedName() + " " + What + ": " + Why);
 }
 
+// A B-spline surface entity is read back only when each direction has at least as many points as
+// its order. A generated surface can fall short (a lofted surface over curves of three points takes
+// order 4 along them, or one of its curves is out of reach): its copy would be a file the program
+// refuses, so the conversion is refused instead, before anything changes.
+void RefuseUnreadableCopy(TGeometry& Owner, const TBSplineSurface& Spline) {
+    const auto Check = [&](const char* Direction, int Points, int Order) {
+        if (Points < Order)
+            throw EError(Owner.DescribedName() + " cannot be converted: its surface has " + IntToStr(Points) +
+                         " points in " + Direction + ", fewer than its order " + IntToStr(Order));
+    };
+    Check("U", Spline.NumU(), Spline.OrderU());
+    Check("V", Spline.NumV(), Spline.OrderV());
+}
+
 }  // namespace
 
 
@@ -368,6 +382,7 @@ void TGeoSurface::ConvertToSurfaceEntity() {
         ConvertToMeshEntity();
         return;
     }
+    RefuseUnreadableCopy(*this, *Spline);
     auto Entity = std::make_unique<TGeoBSurf>();
     AssignBSplineSurface(Entity->Surface(), *Spline);
     Display.ReplaceOwner(std::move(Entity));
@@ -468,6 +483,14 @@ void AddConvertSelectionItems(TMenuItem& Menu, TGeometryList& List) {
         return [Convert](TMenuItem& Sender) {
             TGeometryList* Document = GeometryListOf(Sender);
             if (Document == nullptr) return;
+            // One surface that cannot be converted refuses the whole command before any is.
+            if (Convert == &TGeoSurface::ConvertToSurfaceEntity)
+                for (int I = 0; I < Document->Count(); ++I) {
+                    TGeometry& G = Document->Items(I);
+                    if (!G.GetSelected() || !TGeoSurface::HasMeshSurface(&G)) continue;
+                    if (auto* Spline = dynamic_cast<TBSplineSurface*>(static_cast<TGeoSurface&>(G).GetSurface()))
+                        RefuseUnreadableCopy(G, *Spline);
+                }
             InListUpdate(*Document, [&] {
                 for (int I = 0; I < Document->Count();) {
                     TGeometry& G = Document->Items(I);

@@ -10,6 +10,7 @@
 
 #include "foundation/Graphics.h"
 #include "foundation/TextUtils.h"
+#include "foundation/NumberText.h"
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
 #include "foundation/TextFile.h"
@@ -193,7 +194,12 @@ void TPolyline::LoadFromText(TTextReader& In) {
         const double X = In.ReadReal();
         const double Y = In.ReadReal();
         const double Z = In.ReadReal();
-        In.SkipLine();
+        // A further number means the line lost a blank or gained a digit: read on, every number
+        // after it would shift, so the block is refused and kept as it stands.
+        const std::string_view Rest = TrimmedView(In.ReadLineView());
+        double Extra = 0;
+        if (!Rest.empty() && TryStrToFloat(Rest.substr(0, Rest.find_first_of(" \t")), Extra))
+            throw EGeometryError(Format("Point line %d holds more than three numbers", {In.LastLineNumber()}));
         if (I < Count())
             TRPoints::Point(I)->SetXYZ(X, Y, Z);
         else
