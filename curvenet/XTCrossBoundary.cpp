@@ -391,6 +391,7 @@ TMVector TCrossBoundaryTangent::RunOnNormal(const TCBVertex& X, const TMVector& 
         const TVertex* W = X.Vertex;
         TFin* Run = First;
         TMVector Along, Across;
+        double AcrossLength = 0;
         // A side that runs straight on again at the far end (two curves of a straight outline
         // meeting with no curve across) gives no direction there: the run goes on to the next
         // vertex, once round the face at most.
@@ -403,12 +404,17 @@ TMVector TCrossBoundaryTangent::RunOnNormal(const TCBVertex& X, const TMVector& 
             if (W == nullptr || FarEdge->GetFin(W) == nullptr) return X.Normal;
             Along = DirAt(Known, RunEdge, W);
             Across = DirAt(Known, FarEdge, W);
+            AcrossLength = FarEdge->Length();
             if (std::fabs(VectorDot(Along, Across)) < Cos15) break;
             Run = Far;
         }
         const double Distance = VectorDistance(W->Position, X.Vertex->Position);
-        if (!(Distance > 0)) return X.Normal;
-        Sum = VectorAddScaled(Sum, 1 / Distance, PerpendicularTo(Along, Across));
+        if (!(Distance > 0) || !(AcrossLength > 0)) return X.Normal;
+        // The side leaving the far corner, as long as it is, across the run: a straight run between
+        // two such sides (a sheet ruled across it) leans between them as they lean, in proportion
+        // to the distances, however far the sheet twists.
+        const TMVector Leaving = VectorAddScaled(Across, -VectorDot(Across, Along), Along);
+        Sum = VectorAddScaled(Sum, AcrossLength / Distance, Leaving);
     }
     if (std::fabs(VectorDot(VectorNormalise(Sum), T)) >= Cos5) return X.Normal;
     const TMVector Into = PerpendicularTo(T, Sum);

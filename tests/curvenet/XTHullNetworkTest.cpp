@@ -2276,6 +2276,60 @@ TEST(XTRingedFaces, APieceWithTwoStraightCornersIsJoinedAlikeAnywhere) {
     }
 }
 
+// Saddles with strips, where two curves of the outline run straight on into each other with no
+// curve across: the surface there lies in the saddle's own tangent plane under every tangent scheme.
+// The direction into a face there came from the next corners along, each side leaving them taken as
+// a unit, which on a sheet this twisted leaned the plane up to ten degrees off. Still open: such a
+// joint between two strips, where a cut ends, has a piece leaning 6 degrees off (strips seed 7).
+TEST(XTSaddles, StraightJointsLieInTheSaddlesTangentPlane) {
+    for (const unsigned Seed : ShortOrLong("SARNOVA_SADDLE_SEEDS", {7}, 60)) {
+        const TSaddle S = RandomSaddle(Seed, true);
+        const double Size = std::sqrt(2.0) * S.Cells * S.H;
+        // The joints: grid points held by two curves of one line alone, one ending where the other starts.
+        std::vector<TMVector> Joints;
+        for (int I = 0; I <= S.Cells; ++I)
+            for (int J = 0; J <= S.Cells; ++J) {
+                int Through = 0, Ends = 0, Starts = 0;
+                bool AlongX = false, AlongY = false;
+                for (const TSaddle::TRuling& R : S.Curves) {
+                    const int Line = R.AlongX ? J : I, K = R.AlongX ? I : J;
+                    if (R.Line != Line || K < R.From || K > R.To) continue;
+                    ++Through;
+                    Ends += K == R.To;
+                    Starts += K == R.From;
+                    (R.AlongX ? AlongX : AlongY) = true;
+                }
+                const bool Outline = I == 0 || J == 0 || I == S.Cells || J == S.Cells;
+                if (Outline && Through == 2 && Ends == 1 && Starts == 1 && AlongX != AlongY)
+                    Joints.push_back({I * S.H, J * S.H, S.C * I * S.H * J * S.H});
+            }
+        if (Joints.empty()) continue;
+        THullNet N;
+        BuildSaddle(N, S);
+        for (const TXTPatchType Type : TangentSchemes()) {
+            SCOPED_TRACE("strips, seed " + std::to_string(Seed) + ", type " + std::to_string(int(Type)));
+            const TSampled Sampled = SampleAs(N, Type);
+            int Met = 0;
+            double Worst = 0;
+            for (const TLeaf& L : Sampled.Leaves)
+                for (int A = 0; A <= 64; ++A)
+                    for (int B = 0; B <= 64; ++B) {
+                        if (A % 64 != 0 && B % 64 != 0) continue;
+                        const TMVector P = L.At(A / 64.0, B / 64.0);
+                        for (const TMVector& Q : Joints) {
+                            if (Length(Minus(P, Q)) > 1e-9 * Size) continue;
+                            const TMVector Exact{-S.C * Q.Y, -S.C * Q.X, 1};
+                            const TMVector Nm = L.Normal(A / 64.0, B / 64.0);
+                            ++Met;
+                            Worst = std::max(Worst, std::acos(std::min(1.0, std::fabs(Dot(Nm, Exact)) / Length(Exact))));
+                        }
+                    }
+            EXPECT_GT(Met, 0);
+            EXPECT_LE(Worst * 180 / std::numbers::pi, 0.1);
+        }
+    }
+}
+
 // ---- Bulbs ----
 
 // A bulb: Rings closed rings of Around points round the x axis, shrinking towards a nose and
