@@ -35,9 +35,6 @@ constexpr double FlatCorner = 0.2617993877991494;
 constexpr double PastStraight = 1e-9;
 // Sides closer to running straight on than this (about half a degree) make no plane of their own.
 constexpr double StraightCornerPlane = 0.01;
-// A direction blended from a run's ends that leans off the run by less than this (the sine) holds
-// nothing across it but rounding.
-constexpr double StraightOnShare = 1e-6;
 const double Root2 = std::sqrt(2.0);
 
 TXTEdge* XTEdgeOf(const TFin* F) { return F != nullptr ? dynamic_cast<TXTEdge*>(F->GetEdge()) : nullptr; }
@@ -496,9 +493,13 @@ TMVector TXTDecompositionSlice::Derivative(TFin* A, TFin* B) const {
         const double T = (1 - H) * T0 + H * T1;
         const TMVector Q = VectorAdd(VectorScale(RA, T), VectorScale(CA, S));
         // Where both neighbours run straight on from the run (curves of one straight line meeting
-        // with no curve across), their shares hold nothing across it but rounding.
-        if (!(VectorLength(VectorCross(VectorNormalise(CA), VectorNormalise(Q))) > StraightOnShare)) return VectorLerp(N0, N1, H);
-        return EllipticVector(CA, Q, Normal);
+        // with no curve across), their shares hold nothing across it but rounding, and the blend
+        // can come out along the run itself: it then falls back as where the shares cannot be found.
+        try {
+            return EllipticVector(CA, Q, Normal);
+        } catch (const EError&) {
+            return VectorLerp(N0, N1, H);
+        }
     }
 
     // A corner between two curves: the tangents of both edges leaving it.
