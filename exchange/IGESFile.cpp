@@ -685,12 +685,14 @@ void TIGESFile::EditProperties() {
 
 TIGESEntity* TIGESFile::EntityByDE(int N) const {
     if (N < 1 || N % 2 == 0 || (N - 1) / 2 >= Count()) return nullptr;
-    return Items((N - 1) / 2);
+    TIGESEntity* E = Items((N - 1) / 2);
+    if (!E) EntityReleased(N);
+    return E;
 }
 
 int TIGESFile::CountOfType(int Type) const {
     int N = 0;
-    for (const auto& E : FItems) N += E->EntityType == Type;
+    for (const auto& E : FItems) N += E && E->EntityType == Type;
     return N;
 }
 
@@ -1205,6 +1207,10 @@ std::string_view TIGESFile::RecordInFile(std::uint64_t At, std::size_t Length) c
 void TIGESFile::RecordReleased(std::size_t K) const {
     throw EError(SourceName + ": parameter record " + std::to_string(K + 1) +
                  " was read after the import had given it back");
+}
+
+void TIGESFile::EntityReleased(int N) const {
+    throw EError(SourceName + ": directory entry " + std::to_string(N) + " was read after the import had given it back");
 }
 
 std::vector<std::string> TIGESFile::SaveToLines(const std::string& FileNameParameter) {

@@ -272,7 +272,13 @@ public:
 
     void Clear() { FItems.clear(); }
     int Count() const { return static_cast<int>(FItems.size()); }
+    // The entity at Index; nullptr once it is given back (ReleaseEntity).
     TIGESEntity* Items(int Index) const { return FItems[static_cast<std::size_t>(Index)].get(); }
+    // Gives back the entity at Index, which an import has converted and reads no more: the file's
+    // entities and the document's made from them are not all held side by side. Its place stays
+    // (Count and the directory entries of the others do not change); asking EntityByDE for it then
+    // is an error that says so.
+    void ReleaseEntity(int Index) { FItems[static_cast<std::size_t>(Index)].reset(); }
     // Drops the entities from index Count on (what a failed addition left).
     void Truncate(int Count) { FItems.resize(static_cast<std::size_t>(Count)); }
     // The entity whose directory entry starts at sequence number N, or nullptr when N is not the
@@ -349,6 +355,7 @@ private:
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
     [[noreturn]] void RecordReleased(std::size_t K) const;
+    [[noreturn]] void EntityReleased(int N) const;
     // The Length characters at At in the file, read through FWindow.
     std::string_view RecordInFile(std::uint64_t At, std::size_t Length) const;
 

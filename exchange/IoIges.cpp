@@ -267,7 +267,16 @@ public:
         // nested (as a member of one composite does). Whether a composite listing it came in is
         // known after that composite's turn: it is converted then, when none did.
         const std::unordered_map<int, std::vector<int>> Listers = CompositeMembers(ParameterCurves, DefiningCurves);
-        const std::vector<std::size_t> Needed = RecordsNeededAfter(Listers);
+        const std::vector<int> LastRead = LastStepReading(Listers);
+        const std::vector<std::size_t> Needed = RecordsNeededAfter(LastRead);
+        // The entities a step after their own reads, in the order of the last step that does.
+        std::vector<int> ReadLater;
+        for (int J = 0; J < F.Count(); ++J)
+            if (LastRead[static_cast<std::size_t>(J)] > J) ReadLater.push_back(J);
+        std::stable_sort(ReadLater.begin(), ReadLater.end(), [&](int A, int B) {
+            return LastRead[static_cast<std::size_t>(A)] < LastRead[static_cast<std::size_t>(B)];
+        });
+        auto NextLater = ReadLater.begin();
         FMembers.clear();
         FRead.clear();
         CameIn.assign(static_cast<std::size_t>(F.Count()), false);
@@ -276,9 +285,16 @@ public:
         std::unordered_map<int, char> Nested;
         std::vector<int> Waiting;
         for (int I = 0; I < F.Count(); ++I) {
-            // What the entities converted so far alone read is given back: the file's text and the
-            // document's entities are not held whole side by side.
-            if (I > 0) F.ReleaseParameterRecordsBefore(Needed[static_cast<std::size_t>(I - 1)]);
+            // What the entities converted so far alone read is given back, their records and the
+            // entities themselves: the file's text, the file's entities and the document's entities
+            // are not held whole side by side.
+            if (I > 0) {
+                const int Done = I - 1;
+                F.ReleaseParameterRecordsBefore(Needed[static_cast<std::size_t>(Done)]);
+                if (LastRead[static_cast<std::size_t>(Done)] == Done) F.ReleaseEntity(Done);
+                for (; NextLater != ReadLater.end() && LastRead[static_cast<std::size_t>(*NextLater)] == Done; ++NextLater)
+                    F.ReleaseEntity(*NextLater);
+            }
             TIGESEntity& E = *F.Items(I);
             if (ParameterCurves.contains(E.DirectorySequence)) {
                 Skipped.Add("parameter-space curve");
@@ -332,7 +348,7 @@ public:
         for (const auto& [Member, Composite] : MemberOf) {
             const auto Found = Nested.find(Composite);
             if (!CameInAt(Member) || !(CameInAt(Composite) || (Found != Nested.end() && Found->second == 1))) continue;
-            if (const std::size_t At = static_cast<std::size_t>((F.EntityByDE(Member)->DirectorySequence - 1) / 2); !Counted[At]) {
+            if (const std::size_t At = static_cast<std::size_t>((Member - 1) / 2); !Counted[At]) {
                 Counted[At] = true;
                 ++MembersTwice;
             }
@@ -398,9 +414,9 @@ private:
         }
     }
 
+    // Asked of entities given back too: their place alone tells.
     bool CameInAt(int DE) const {
-        const TIGESEntity* E = F.EntityByDE(DE);
-        return E && CameIn[static_cast<std::size_t>((E->DirectorySequence - 1) / 2)];
+        return DE >= 1 && DE % 2 == 1 && (DE - 1) / 2 < F.Count() && CameIn[static_cast<std::size_t>((DE - 1) / 2)];
     }
 
     // Curves in a surface's parameter space (u, v), not in model space: those a curve on a surface
@@ -568,10 +584,10 @@ private:
         return Listers;
     }
 
-    // For each step of the loop over the entities, the first parameter record a later step may read:
-    // a step reads the entity's own records and its matrix's, and a composite's step its members'
-    // and their matrices'.
-    std::vector<std::size_t> RecordsNeededAfter(const std::unordered_map<int, std::vector<int>>& Nested) const {
+    // For each entity, the last step of the loop over the entities that reads it: a step reads the
+    // entity's own records and its matrix's, a composite's step its members' and their matrices',
+    // and a bounded or trimmed surface's or a face's step the kind of its surface.
+    std::vector<int> LastStepReading(const std::unordered_map<int, std::vector<int>>& Nested) const {
         const int N = F.Count();
         std::vector<int> LastRead(static_cast<std::size_t>(N));
         for (int I = 0; I < N; ++I) LastRead[static_cast<std::size_t>(I)] = I;
@@ -583,6 +599,15 @@ private:
         for (int I = 0; I < N; ++I) {
             const TIGESEntity& E = *F.Items(I);
             ReadAt(E.TransformationMatrix, I);
+            if ((E.EntityType == 143 || E.EntityType == 144 || E.EntityType == 510) && E.Damage.empty()) {
+                // Read as BaseSurfaceImported reads it; a value that cannot be read fails the step
+                // itself.
+                try {
+                    const std::vector<double> P = E.ReadParameters(3);
+                    if (const std::size_t At = E.EntityType == 143 ? 2 : 1; P.size() > At) ReadAt(Pointer(P[At]), I);
+                } catch (const EError&) {
+                }
+            }
             if (E.EntityType != 102) continue;
             bool Nested = false;
             for (const int DE : MembersOf(E)) {
@@ -608,6 +633,13 @@ private:
                 if (const TIGESEntity* Member = F.EntityByDE(DE)) ReadAt(Member->TransformationMatrix, N - 1);
             }
         }
+        return LastRead;
+    }
+
+    // For each step of the loop over the entities, the first parameter record a later step may read,
+    // from the last step reading each entity (LastStepReading).
+    std::vector<std::size_t> RecordsNeededAfter(const std::vector<int>& LastRead) const {
+        const int N = F.Count();
         // The first record of the entities last read at each step.
         std::vector<std::size_t> FirstAt(static_cast<std::size_t>(N), SIZE_MAX);
         for (int J = 0; J < N; ++J) {
