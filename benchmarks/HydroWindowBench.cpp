@@ -1,6 +1,7 @@
 // The Hydrostatics window given a facet hull, as the user sees it: the window's own code takes the
 // hull (what its Select button does: the hull object made, its figures at half the hull's height
-// worked out and shown in the grid; what the window makes once they are shown is not the opening's),
+// worked out and shown in the grid; what the window makes once they are shown is not the opening's)
+// from a window that has made the tables of the hull it showed before and waits for the user,
 // and a draught typed into it afterwards, each against one plain pass over the same facets at the
 // same draught, in processor time and, for the opening, in wall time and in the processor time of all
 // the program's threads. Needs a display: run it under
@@ -50,6 +51,13 @@ struct TWindowCase {
     }
     ~TWindowCase() { Window->SetHull(nullptr); }
     void ShowNextHull() { Window->SetHull(Hulls[Turn++ % 2]); }
+    // What the window does between its first figures and the user's next action: its pending
+    // events handled until it has made its tables.
+    void WaitForUser() const {
+        do
+            QCoreApplication::processEvents();
+        while (Window->MakingTables());
+    }
     void Plain(double Draught) const {
         auto S = bench::PlainPass(Corners, Draught);
         benchmark::DoNotOptimize(S);
@@ -58,15 +66,21 @@ struct TWindowCase {
 
 void WindowShowsHull(benchmark::State& State, bench::THullKind Kind) {
     TWindowCase Case(bench::HullScaled(static_cast<int>(State.range(0)), Kind).Mesh);
+    auto Wait = [&Case] { Case.WaitForUser(); };
     auto Measured = [&Case] { Case.ShowNextHull(); };
     auto Plain = [&Case] { Case.Plain(Case.HalfHeight); };
-    for (auto _ : State) Measured();
+    for (auto _ : State) {
+        State.PauseTiming();
+        Wait();
+        State.ResumeTiming();
+        Measured();
+    }
     State.counters["facets"] = Case.Hulls[0]->Facets().Count();
-    State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 3);
+    State.counters["x_plain_pass"] = bench::BestRatioAfter(Wait, Measured, Plain, 3);
     // From the user's action to the figures in the grid, as a clock on the wall tells it.
-    State.counters["x_plain_pass_wall"] = bench::BestRatio(Measured, Plain, 3, bench::WallSeconds);
+    State.counters["x_plain_pass_wall"] = bench::BestRatioAfter(Wait, Measured, Plain, 3, bench::WallSeconds);
     // The processor time of all its threads: the work done beside the window's own thread counts.
-    State.counters["x_plain_pass_all_cpu"] = bench::BestRatio(Measured, Plain, 3, bench::ProcessSeconds);
+    State.counters["x_plain_pass_all_cpu"] = bench::BestRatioAfter(Wait, Measured, Plain, 3, bench::ProcessSeconds);
 }
 using bench::THullKind;
 void BM_HydrostaticsWindowShowsHull(benchmark::State& State) { WindowShowsHull(State, THullKind::Wigley); }
@@ -94,9 +108,7 @@ void WindowTypedDraught(benchmark::State& State, bench::THullKind Kind) {
     int Round = 0;
     auto Next = [&] {
         Case.ShowNextHull();
-        do
-            QCoreApplication::processEvents();
-        while (Case.Window->MakingTables());
+        Case.WaitForUser();
         Draught = 2 * Case.HalfHeight * (0.2 + 0.7 * std::fmod(0.618034 * ++Round, 1.0));
     };
     auto Measured = [&] { Case.Window->SetDraught(Draught); };

@@ -111,6 +111,13 @@ private:
     std::vector<THelper*> Waiting;
 };
 
+// The cores the machine has, at least one. Asked of the system once: each asking reads a file of the
+// system's, which cost some 0.02 ms, and a window asks it several times for every hull it opens.
+unsigned Cores() {
+    static const unsigned Count = std::max(1u, std::thread::hardware_concurrency());
+    return Count;
+}
+
 THelperThreads& HelperThreads() {
     // Never destroyed: its threads wait to the end of the program.
     static THelperThreads* const Threads = new THelperThreads;
@@ -399,7 +406,7 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         }
         ++Step;
     };
-    const auto Threads = static_cast<std::size_t>(std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), SortPieces)));
+    const auto Threads = static_cast<std::size_t>(std::min<unsigned>(Cores(), SortPieces));
     const std::size_t Workers = std::min(Pieces, Threads);
     std::barrier All(static_cast<std::ptrdiff_t>(Workers), Between);
     RunInPieces(Pieces, Workers, All, [&](auto&& Each) {
@@ -580,8 +587,7 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         }
     };
     {
-        const auto Cores = static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency()));
-        const std::size_t TriangleWorkers = std::min(FacetPieces, Cores);
+        const std::size_t TriangleWorkers = std::min<std::size_t>(FacetPieces, Cores());
         std::barrier Steps(static_cast<std::ptrdiff_t>(TriangleWorkers), [&Settle, Step = 0]() mutable noexcept {
             if (Step++ == 0) Settle();
         });
@@ -750,7 +756,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         // machine of one core.
         const double Across = std::max(Tolerance, 0.02 * (Box.Max.Y - Box.Min.Y));
         const bool BothSides = Box.Min.Y <= -Across && Box.Max.Y >= Across;
-        if (FirstDraught && BothSides && Facets->Count() >= AheadLeastFacets && std::thread::hardware_concurrency() > 1)
+        if (FirstDraught && BothSides && Facets->Count() >= AheadLeastFacets && Cores() > 1)
             try {
                 Ahead = RunBeside([List = Facets.get(), Box, Draught = *FirstDraught] {
                     auto Draughts = std::make_unique<TMeshDraughts>(*List, true, Box, TFacetReaches{});

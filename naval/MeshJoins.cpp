@@ -213,6 +213,9 @@ public:
         Link<ByRank>(RA, RB, PA ^ PB ^ Differ);
         return true;
     }
+    // Every facet in one part, none turning against another: how many links the joins made, and
+    // whether any of them turned one part against the other.
+    bool OnePartAlike() const { return !TurnedAgainst && Links + 1 == Parent.size(); }
     // B put in A's part turned as A is, unless it lies there already: for a facet of no area whose
     // turn nothing else decides.
     template <bool ByRank>
@@ -226,6 +229,8 @@ private:
     // The roots RA and RB made one part, RB turning against RA when Relative; the part keeps RA's name.
     template <bool ByRank>
     [[gnu::always_inline]] void Link(int RA, int RB, bool Relative) {
+        ++Links;
+        TurnedAgainst |= Relative;
         if (!ByRank || Rank[static_cast<std::size_t>(RA)] >= Rank[static_cast<std::size_t>(RB)]) {
             Parent[static_cast<std::size_t>(RB)] = RA;
             Parity[static_cast<std::size_t>(RB)] = Relative;
@@ -274,6 +279,9 @@ private:
     // plus the name's parity to it.
     std::vector<std::uint8_t> Rank;
     std::vector<std::uint32_t> Named;
+    // No link has turned a part against another: every facet turns as its root does, not at all.
+    std::size_t Links = 0;
+    bool TurnedAgainst = false;
 };
 
 class TJoiner {
@@ -656,6 +664,9 @@ bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, const std::u
     // triangle's other corners lie about the memory, and waiting for each in turn would cost more
     // than the rest of the pass.
     constexpr int Ahead = 8;
+    // The volume added up here rather than in the record, which the facets' own volumes written
+    // beside it would make the compiler read and write again at every facet.
+    double Volume = R.Volume;
     for (int I = 0; I < N; ++I) {
         const TFacetCorner* P[3];
         std::uint32_t Ids[3];
@@ -703,7 +714,7 @@ bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, const std::u
             Current = A;
             Begun = true;
         }
-        Volumes[I] = AddPrismVolume(P, 3, Top, R.Volume);
+        Volumes[I] = AddPrismVolume(P, 3, Top, Volume);
         Reach.Write(I, P, 3);
         for (int K = 0; K < 3; ++K) {
             const std::uint32_t From = Ids[K], To = Ids[K + 1 < 3 ? K + 1 : 0];
@@ -718,6 +729,7 @@ bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, const std::u
                 Over.emplace(Lower, Word);
         }
     }
+    R.Volume = Volume;
     PairUpTo(static_cast<std::uint32_t>(Welded));
     if (Reaches) {
         Reaches->MeasureRanges();
@@ -1035,6 +1047,9 @@ TMeshJoins TJoiner::Run() {
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
     // faces inwards as a whole). Alike counts the facets from the first on that lie in its part and
     // face like it: their parts are not looked for again below.
+    // A closed or open mesh of one part, joined without a turn: each facet faces like the first, and
+    // there is nothing to look up.
+    if (N > 0 && Sets.OnePartAlike()) return std::move(R);
     std::sort(Folded.begin(), Folded.end());
     auto IsFolded = [this](int I) { return !Folded.empty() && std::binary_search(Folded.begin(), Folded.end(), I); };
     // A folded facet faces like the part it lies in.

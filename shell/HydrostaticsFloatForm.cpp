@@ -116,6 +116,10 @@ THydrostaticsFloatForm::THydrostaticsFloatForm(QWidget* Parent)
         // A piece at a time, the user's input and the views' drawing taken between them.
         if (Hydrostatics && !Hydrostatics->CompleteTablesStep()) CompleteTables->start();
     });
+    ReleaseForgotten = new QTimer(this);
+    ReleaseForgotten->setSingleShot(true);
+    ReleaseForgotten->setInterval(0);
+    connect(ReleaseForgotten, &QTimer::timeout, this, [this] { Forgotten.reset(); });
     MethodLabel = new QLabel(VkDockPanel1);
     MethodLabel->setObjectName("MethodLabel");
     MethodLabel->setWordWrap(true);
@@ -242,7 +246,11 @@ void THydrostaticsFloatForm::SetDraught(double Value) {
 }
 
 void THydrostaticsFloatForm::ForgetHydrostatics() {
-    Hydrostatics.reset();
+    // At most one is kept waiting: one forgotten before goes now.
+    if (Hydrostatics) {
+        Forgotten = std::move(Hydrostatics);
+        ReleaseForgotten->start();
+    }
     CompleteTables->stop();
     Refusal.clear();
     Made = false;

@@ -48,7 +48,10 @@ public:
     // method label says where the figures come from, or why the hull is refused. The hull's
     // hydrostatic object is made once and kept until the hull changes or another is chosen.
     void ComputeHydrostatics(THydrostaticsData& R, double AtDraught);
-    // The kept hydrostatic object goes: the next figures make it afresh.
+    // The kept hydrostatic object goes: the next figures make it afresh. It is let go of once the
+    // window is back waiting for the user (or when the next one goes), not while the user waits for
+    // the next figures: giving back the room of a large hull's tables costs as long as making a
+    // good part of them.
     void ForgetHydrostatics();
     // Whether the window is still making the rest of its hull's tables, a piece at a time between
     // the user's input.
@@ -84,6 +87,9 @@ private:
     // waits for the user, a piece at a time, so that a draught typed afterwards finds them and the
     // window answers meanwhile.
     QTimer* CompleteTables;
+    // The hydrostatic object forgotten last, until the window waits for the user again.
+    std::unique_ptr<THullHydrostatics> Forgotten;
+    QTimer* ReleaseForgotten;
     double Draught = 0;
     TMPlane WaterPlane;
     TMVector CentreOfBuoyancy;

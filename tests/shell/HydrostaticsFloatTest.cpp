@@ -10,6 +10,8 @@
 
 #include "naval_ui/HullSections.h"
 #include "document/GeoFace.h"
+#include "entities/GGonList.h"
+#include "naval/HullMeshes.h"
 #include "foundation/Polyline.h"
 #include "naval/VkHydro.h"
 #include "shell/HydrostaticsFloatForm.h"
@@ -145,6 +147,37 @@ TEST_F(HydrostaticsFloat, AFigureThatDoesNotExistIsBlank) {
     R.LCB = 3;
     Float->ShowHydrostatics(R);
     EXPECT_EQ(Cell(1, 2), "3.000");
+}
+
+// Hulls taken one after another, whether or not the window waits for the user between them, each
+// show their own figures; what the window made of a hull it let go of goes without harm, that hull
+// deleted meanwhile too.
+TEST_F(HydrostaticsFloat, HullsTakenOneAfterAnotherShowTheirOwnFigures) {
+    auto FacetBox = [this](const char* Name, double HalfBreadth) {
+        auto Entity = std::make_unique<TGeoPGonlist>();
+        Entity->SetName(Name);
+        Entity->Facets().Assign(*BoxMesh(0, 10, -HalfBreadth, HalfBreadth, 0, 2, true));
+        return Doc->Add(std::move(Entity));
+    };
+    TGeometry* Narrow = FacetBox("Narrow", 1);
+    TGeometry* Wide = FacetBox("Wide", 2);
+    // At half their height: 20 and 40 cubic metres of sea water.
+    const std::pair<TGeometry*, std::string> Turns[] = {
+        {Narrow, "20.500"}, {Wide, "41.000"}, {Narrow, "20.500"}, {Hull, "20.500"}, {Wide, "41.000"}};
+    for (const bool Wait : {false, true})
+        for (const auto& [Entity, Displacement] : Turns) {
+            Float->SetHull(Entity);
+            if (Wait) Settle();
+            EXPECT_EQ(Cell(1, 1), Displacement) << Entity->GetName() << (Wait ? ", the window waiting between" : "");
+        }
+    Float->SetHull(Narrow);
+    Float->SetHull(Wide);
+    Doc->SelectOnly(Narrow);
+    Doc->DeleteSelected();
+    Settle();
+    ASSERT_EQ(Float->GetHull(), Wide);
+    Float->SetDraught(1.5);
+    EXPECT_EQ(Cell(1, 1), "61.500");
 }
 
 TEST_F(HydrostaticsFloat, TheHullIsFollowedByNameAndLetGoWhenDeleted) {
