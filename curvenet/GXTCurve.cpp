@@ -14,6 +14,7 @@
 #include "document/GeometryList.h"
 #include "document/MemberLists.h"
 #include "document/MovingSelection.h"
+#include "document/UndoStep.h"
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
 #include "foundation/ViewContract.h"
@@ -108,7 +109,14 @@ void TXTPointInfo::SetRPoint(const TRPoint& Point, IGraphics* View, bool AVisibl
 
 TGeoXTCurve::TGeoXTCurve() : FCurve(std::make_unique<TXTCurve>()) {
     UseDisplayPolyline();
-    FCurve->OnChange = [this](TXTNode*) { InvalidateCurveRepresentations(); };
+    FCurve->OnChange = [this](TXTNode*) {
+        InvalidateCurveRepresentations();
+        // Told of a change while an undo or redo step gives entities back (a host restored, renamed or
+        // turned round), the curve is rebuilt before the step ends, as the ones the step restores are:
+        // left waiting, the next edit would find it out of date, take it for one already recorded in its
+        // own step and rebuild it unrecorded, so that undoing that edit could not give it back.
+        if (InOrSettlingUndoStep(GetOwnerList())) MarkChanged();
+    };
     FCurve->OnLosingInput = [this](TXTNode*) { RecordChange(); };
     FCurve->OnFollowingInput = [this](TXTNode*) { RecordFollowingChange(); };
     FCurve->OnRegenerated = [this](TXTCurve*) { SendMessage(std::make_unique<TGeoXTCurveUpdate>()); };

@@ -60,15 +60,19 @@ void RefuseWithoutSurface(TGeometry& Owner, const std::string& What) {
 // A B-spline surface entity is read back only when each direction has at least as many points as
 // its order. A generated surface can fall short (a lofted surface over curves of three points takes
 // order 4 along them, or one of its curves is out of reach): its copy would be a file the program
-// refuses, so the conversion is refused instead, before anything changes.
+// refuses, so the conversion is refused instead, before anything changes. Short across its curves
+// while one it names is out of reach, it names that curve, which the user can bring back.
 void RefuseUnreadableCopy(TGeometry& Owner, const TBSplineSurface& Spline) {
-    const auto Check = [&](const char* Direction, int Points, int Order) {
-        if (Points < Order)
-            throw EError(Owner.DescribedName() + " cannot be converted: its surface has " + IntToStr(Points) +
-                         " points in " + Direction + ", fewer than its order " + IntToStr(Order));
+    const auto Check = [&](const char* Direction, int Points, int Order, bool AcrossCurves) {
+        if (Points >= Order) return;
+        ISurfaceEntity* Surface = AcrossCurves ? SurfaceOwner(Owner) : nullptr;
+        if (const std::string Why = Surface != nullptr ? Surface->WhyCurveLacking() : std::string(); !Why.empty())
+            throw EError(Owner.DescribedName() + " cannot be converted: " + Why);
+        throw EError(Owner.DescribedName() + " cannot be converted: its surface has " + IntToStr(Points) + " points in " +
+                     Direction + ", fewer than its order " + IntToStr(Order));
     };
-    Check("U", Spline.NumU(), Spline.OrderU());
-    Check("V", Spline.NumV(), Spline.OrderV());
+    Check("U", Spline.NumU(), Spline.OrderU(), true);
+    Check("V", Spline.NumV(), Spline.OrderV(), false);
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ public:
     // Why the entity has no surface to give just now (its curves do not form one), in words that follow
     // "cannot be converted: "; empty while it has one, or when it is made of several.
     virtual std::string WhyNoSurface() { return {}; }
+    // Why the surface lacks a curve the entity names (one out of its reach), in words that follow
+    // "cannot be converted: "; empty when it lacks none, or cannot tell.
+    virtual std::string WhyCurveLacking() { return {}; }
 };
 
 // Zebra stripe count for a "ZebraBands" setting; 0 for a width the analysis has no count for.

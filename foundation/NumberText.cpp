@@ -629,6 +629,12 @@ bool TryStrToFloat(std::string_view Untrimmed, double& Value) {
     return true;
 }
 
+bool BeginsWithNumber(std::string_view Rest) {
+    const std::string_view Trimmed = TrimmedView(Rest);
+    double Value = 0;
+    return !Trimmed.empty() && TryStrToFloat(Trimmed.substr(0, Trimmed.find_first_of(" \t")), Value);
+}
+
 double ParseFloat(std::string_view Text) {
     std::string Pointed(Text);
     std::replace(Pointed.begin(), Pointed.end(), ',', '.');

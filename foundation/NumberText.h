@@ -131,6 +131,11 @@ void ToPointDecimal(std::string& Text);
 // digit in the mantissa. Values beyond the double range fail; values too small to hold become 0.
 bool TryStrToFloat(std::string_view Text, double& Value);
 
+// Whether Rest, what a point line holds after the point's numbers, begins with a further number: its
+// first word (blanks and control characters before it skipped) converts by TryStrToFloat. A line
+// that lost a blank or gained a digit reads so, and every number read after it would be shifted.
+bool BeginsWithNumber(std::string_view Rest);
+
 // The quick start of that conversion, for the numbers documents are made of: an optional "-", digits,
 // and a "." followed by digits, fifteen digits at most, read from P on. True with the value (as the
 // full conversion gives it) and P moved past the number; false, P unchanged, for a text that starts

@@ -196,9 +196,7 @@ void TPolyline::LoadFromText(TTextReader& In) {
         const double Z = In.ReadReal();
         // A further number means the line lost a blank or gained a digit: read on, every number
         // after it would shift, so the block is refused and kept as it stands.
-        const std::string_view Rest = TrimmedView(In.ReadLineView());
-        double Extra = 0;
-        if (!Rest.empty() && TryStrToFloat(Rest.substr(0, Rest.find_first_of(" \t")), Extra))
+        if (BeginsWithNumber(In.ReadLineView()))
             throw EGeometryError(Format("Point line %d holds more than three numbers", {In.LastLineNumber()}));
         if (I < Count())
             TRPoints::Point(I)->SetXYZ(X, Y, Z);

@@ -169,6 +169,17 @@ std::string TGeoTarvoSurface::ClosedGroupHolding(const std::string& Name) {
     return {};
 }
 
+std::string TGeoTarvoSurface::WhyCurveLacking() {
+    const TTarvoReferenceCurves& Listed = FSurface->ReferenceCurves();
+    for (int I = 0; I < Listed.Count(); ++I) {
+        if (Listed.Curve(I) != nullptr) continue;
+        const std::string Name = Listed.Reference(I).GetName();
+        if (const std::string Group = Name.empty() ? std::string() : ClosedGroupHolding(Name); !Group.empty())
+            return "its curve " + Name + " stands in the closed group " + Group;
+    }
+    return {};
+}
+
 bool TGeoTarvoSurface::GivingNodesBack() { return InUndoOrRedoStep(GetOwnerList()); }
 
 TTarvoCurve* TGeoTarvoSurface::FindCurve(const std::string& Name) {

@@ -70,6 +70,9 @@ public:
     void NamesStandingFor(const TGeometry& Target, const std::string& Named, std::vector<TNameStanding>& Names) override;
     void CreateRenderer() override;
     void AddToSurfaceAnalysis(TSurfaceAnalysis& Analysis) override;
+    // "its curve <name> stands in the closed group <group>" for the first curve it names that stands in
+    // a closed group, out of its reach.
+    std::string WhyCurveLacking() override;
     void Draw(IGraphics& View) override;
     void DrawOutline(IGraphics& View) override;
     std::unique_ptr<TPolygonList> CreatePolygonRepresentation(std::uint8_t Purpose) override;

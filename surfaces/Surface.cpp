@@ -508,9 +508,7 @@ void TMesh::LoadFromText(TTextReader& F) {
             std::array<double, 4> V;
             for (double& x : V) x = F.ReadReal();
             // A fifth number would shift every later one (a weight read as 0): refused, the block kept.
-            const std::string_view Rest = TrimmedView(F.ReadLineView());
-            double Extra = 0;
-            if (!Rest.empty() && TryStrToFloat(Rest.substr(0, Rest.find_first_of(" \t")), Extra))
+            if (BeginsWithNumber(F.ReadLineView()))
                 throw EGeometryError(Format("Point line %d holds more than four numbers", {F.LastLineNumber()}));
             Values.push_back(V);
         }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -99,6 +100,9 @@ const fs::path OffsetConstraints = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "doc
 // top, out of their reach.
 const fs::path NetworkBesideItsCurvesGroup =
     fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "network-beside-its-curves-group.geo";
+// The network curves Chine, Stay and Sheer, whose free points follow their beads on the ribs Rib1-3
+// elastically, and the network surface Side on Rib1, Rib3 and Chine.
+const fs::path ElasticNetwork = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "elastic-network.geo";
 // The Tarvo surface Shell before its three curves Frame1, Frame2 and Frame3.
 const fs::path TarvoSurfaceFirst = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-surface-first.geo";
 
@@ -2759,6 +2763,151 @@ TEST_F(UndoRoundTrip, KnownSeeds) {
         TEditMaker Maker(Case.Seed);
         RoundTrip(Case.Document, [&](TGeometryInterface& Doc, int I) { return I < Case.Edits ? Maker.Next(Doc) : TEdit(); });
     }
+}
+
+// An undo that gives a curve's host its old name back tells the curve resting on it of a change: the curve
+// is rebuilt with the undo, as a write would rebuild it, so that the moves of its hosts after it are
+// followed one at a time by its free points and each undoes to the bytes. Before, the curve waited for a
+// rebuild past the undo, and the moves of two hosts were taken as one that its free points did not follow.
+TEST_F(UndoRoundTrip, ACurveAnUndoToldOfAChangeFollowsTheNextEditsAsWritten) {
+    const struct {
+        const char* Name;
+        TEdit Renamed;
+        std::vector<TEdit> Moves;
+    } Cases[] = {
+        {"the chine's hosts moved after one's rename was undone", "Rib1.NAME=X",
+         {"SELECT NONE;SELECT Rib3;MOVE Y=0.5", "SELECT NONE;SELECT Rib1;MOVE Z=0.4"}},
+        {"the sheer's outer hosts moved after the middle one's rename was undone", "Rib2.NAME=X",
+         {"SELECT NONE;SELECT Rib1;MOVE Y=-0.6", "SELECT NONE;SELECT Rib3;ROTATE X=4"}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        // The oracle writes (and so rebuilds) after every step.
+        TGeometryInterface Oracle, Doc;
+        std::vector<std::string> Written;
+        for (TGeometryInterface* Each : {&Oracle, &Doc}) {
+            Each->LoadFromFile(ElasticNetwork);
+            ASSERT_TRUE(Apply(*Each, Case.Renamed)) << LastError;
+            Each->Undo();
+            if (Each == &Oracle) Written.push_back(Text(Oracle));
+            for (const TEdit& Move : Case.Moves) {
+                ASSERT_TRUE(Apply(*Each, Move)) << LastError;
+                if (Each == &Oracle) Written.push_back(Text(Oracle));
+            }
+        }
+        EXPECT_EQ(Text(Doc), Written.back());
+        for (std::size_t Step = Case.Moves.size(); Step > 0; --Step) {
+            Doc.Undo();
+            EXPECT_EQ(Text(Doc), Written[Step - 1]) << "after undoing " << Case.Moves[Step - 1];
+        }
+    }
+}
+
+// Edits of the network documents made without writing the document between them: a write brings every
+// curve up to date, while a user who draws nothing (hidden entities, a macro) leaves curves waiting for
+// their rebuild from one edit to the next. Every other edit is undone one step and redone one step at
+// once, every third follows an undo, some are undos alone, and the walk ends where a walk that writes
+// after every edit and every step ends; undoing every step gives back the file's bytes and redoing them
+// the edited ones. Three seeds on each document by default (SARNOVA_UNDO_EDITS, SARNOVA_UNDO_SEEDS and
+// SARNOVA_UNDO_DOCUMENT as above; SARNOVA_UNDO_LOG prints the unwritten walks' edits).
+TEST_F(UndoRoundTrip, EditsBetweenWhichNothingIsWrittenUndoAsWritten) {
+    std::vector<fs::path> Documents = {ElasticNetwork,    SmallNetwork,      ClosedGroupBeads,
+                                       EveryCountKind,    OffsetConstraints, TarvoCurveInClosedGroup};
+    if (const char* Value = std::getenv("SARNOVA_UNDO_DOCUMENT")) Documents = {Value};
+    const int Count = EditCount();
+    // The walk on File with Seed, of Edits edits; Written writes after every edit and every step.
+    const auto Walk = [&](const fs::path& File, unsigned Seed, int Edits, bool Written) {
+        auto Doc = std::make_unique<TGeometryInterface>();
+        Doc->LoadFromFile(File);
+        std::mt19937 Rng(Seed);
+        const auto Pick = [&](std::size_t N) { return std::uniform_int_distribution<std::size_t>(0, N - 1)(Rng); };
+        const auto Number = [&] { return std::to_string(static_cast<int>(Pick(21)) - 10) + "." + std::to_string(Pick(10)); };
+        // What moves the curves others rest on, renames them or turns them round: moves, renames and
+        // turns of a curve, of two at once, and its colour (which its dependents do not hear of).
+        const auto Next = [&]() -> TEdit {
+            std::vector<std::string> Names;
+            for (int I = 0; I < Doc->Count(); ++I)
+                if (!Doc->Items(I).GetName().empty()) Names.push_back(Doc->Items(I).GetName());
+            if (Names.empty()) return "SELECT NONE";
+            const std::string Name = Names[Pick(Names.size())];
+            static const char* const Axes[] = {"X", "Y", "Z"};
+            switch (Pick(12)) {
+                case 0:
+                case 1:
+                case 2:
+                    return "SELECT NONE;SELECT " + Name + ";MOVE " + Axes[Pick(3)] + "=" + Number();
+                case 3:
+                    return "SELECT NONE;SELECT " + Name + "," + Names[Pick(Names.size())] + ";MOVE " + Axes[Pick(3)] + "=" + Number();
+                case 4:
+                case 5:
+                    return Name + ".NAME=" + Name + "R" + std::to_string(Pick(100));
+                case 6:
+                    return "POPUP " + Name + ":Reverse Point Order";
+                case 7:
+                    return Name + ".COLOR=" + std::to_string(Pick(0x1000000));
+                case 8:
+                    return "SELECT NONE;SELECT " + Name + ";ROTATE X=" + Number();
+                case 9:
+                    return "SELECT NONE;SELECT " + Name + ";SCALE X=1 Y=1." + std::to_string(Pick(10)) + " Z=1";
+                default:
+                    return "UNDO";
+            }
+        };
+        const auto Step = [&](bool Forward) {
+            Forward ? Doc->Redo() : Doc->Undo();
+            if (Written) Text(*Doc);
+        };
+        for (int I = 0; I < Edits; ++I) {
+            const TEdit Edit = Next();
+            if (!Written && std::getenv("SARNOVA_UNDO_LOG") != nullptr) std::fprintf(stderr, "EDIT %s\n", Edit.c_str());
+            if (Edit == "UNDO") {
+                if (Doc->CanUndo()) Step(false);
+                continue;
+            }
+            const bool UndidFirst = I % 3 == 2 && Doc->CanUndo();
+            if (UndidFirst) Step(false);
+            const int Before = Doc->GetUndoManager().GetUndoStack().Count();
+            const bool Applied = Apply(*Doc, Edit);
+            if (Applied && Written) Text(*Doc);
+            if (Doc->GetUndoManager().GetUndoStack().Count() != Before + 1) {
+                // Nothing recorded: the step undone first is redone, so that no redo history is left.
+                if (UndidFirst && Doc->CanRedo()) Step(true);
+                continue;
+            }
+            // Half the steps undone and redone at once: a step undone for the first time may leave what
+            // it set off waiting for a rebuild, which its redo then records; undone later, it must not.
+            if (Pick(2) == 0) continue;
+            Step(false);
+            Step(true);
+        }
+        return Doc;
+    };
+    for (const fs::path& File : Documents)
+        for (unsigned Seed : Seeds(3)) {
+            SCOPED_TRACE(File.filename().string() + ", seed " + std::to_string(Seed));
+            const std::string Original = Text(*Walk(File, Seed, 0, true));
+            const std::string Expected = Text(*Walk(File, Seed, Count, true));
+            const bool Parted = Text(*Walk(File, Seed, Count, false)) != Expected;
+            // Every step undone, then every step redone, nothing written in between.
+            const auto Doc = Walk(File, Seed, Count, false);
+            int Steps = 0;
+            while (Doc->CanUndo() && Steps <= 2 * Count) {
+                Doc->Undo();
+                ++Steps;
+            }
+            const std::string Undone = Text(*Doc);
+            EXPECT_TRUE(Undone == Original) << "after undoing " << Steps << " steps, in: " << FirstDifferingLine(Original, Undone);
+            // Back to where the walk ended, which may have left steps to redo.
+            for (int I = 0; I < Steps; ++I) Doc->Redo();
+            const std::string Redone = Text(*Doc);
+            EXPECT_TRUE(Redone == Expected) << "after redoing " << Steps << " steps, in: " << FirstDifferingLine(Expected, Redone);
+            if (!Parted) continue;
+            // The first edit after which the unwritten walk parts from the written one.
+            int Edits = 1;
+            while (Edits < Count && Text(*Walk(File, Seed, Edits, false)) == Text(*Walk(File, Seed, Edits, true))) ++Edits;
+            ADD_FAILURE() << "unwritten, the walk parts from the written one at edit " << Edits << ", in: "
+                          << FirstDifferingLine(Text(*Walk(File, Seed, Edits, true)), Text(*Walk(File, Seed, Edits, false)));
+        }
 }
 
 TEST_F(UndoRoundTrip, FromFile) {

@@ -69,6 +69,16 @@ std::vector<std::string> LoadWarnings(TGeometryInterface& Doc, const std::string
     return Console;
 }
 
+// Clicks "Convert to BSpline Surface" of Loft: the refusal's text, empty when it converted.
+std::string Convert(TGeoTarvoSurface& Loft) {
+    try {
+        Loft.PopupMenu()->Find("Convert to BSpline Surface")->Click();
+    } catch (const EError& E) {
+        return E.what();
+    }
+    return {};
+}
+
 TEST(TarvoToBSplineSurface, CopyReadsBackWholeOrIsRefusedByName) {
     RegisterTestClasses();
     const int Rounds = LongRun() ? 5000 : 200;
@@ -110,12 +120,7 @@ TEST(TarvoToBSplineSurface, CopyReadsBackWholeOrIsRefusedByName) {
         Loft->GetSurface();
         const std::vector<TMVector> Generated = NetOf(Loft->Surface().Surface());
         const std::string Before = SavedText(Doc);
-        std::string Refusal;
-        try {
-            Loft->PopupMenu()->Find("Convert to BSpline Surface")->Click();
-        } catch (const EError& E) {
-            Refusal = E.what();
-        }
+        const std::string Refusal = Convert(*Loft);
         if (!Readable) {
             ++Refused;
             EXPECT_EQ(Refusal.rfind(std::string(Hull ? "TarvoHull" : "TarvoSurface") + " Loft cannot be converted: ", 0),
@@ -146,6 +151,45 @@ TEST(TarvoToBSplineSurface, CopyReadsBackWholeOrIsRefusedByName) {
     // The set reaches both outcomes.
     EXPECT_GT(Converted, Rounds / 10);
     EXPECT_GT(Refused, Rounds / 10);
+}
+
+// A curve of the surface or hull taken into a closed group is out of its reach: the refusal names that
+// curve and its group, wherever the curve stands in the list and whatever group it shares.
+TEST(TarvoToBSplineSurface, ARefusalNamesTheCurveStandingInAClosedGroup) {
+    RegisterTestClasses();
+    const auto Curve = [](const std::string& Name, double X) {
+        TLoftCurve C{Name, 4, {}};
+        for (int j = 0; j < 5; ++j) C.Points.push_back({X, 0.5 + j / 4.0, 0.5 * j});
+        return CurveBlock(C);
+    };
+    const struct {
+        const char* Name;
+        std::vector<std::string> Grouped;  // the curves the group Held takes, in the order they stand
+        std::string Named;                 // the one the refusal names
+    } Cases[] = {
+        {"the middle curve", {"Mid"}, "Mid"},
+        {"the last curve", {"Fwd"}, "Fwd"},
+        {"two curves, the first named", {"Aft", "Fwd"}, "Aft"},
+    };
+    for (const bool Hull : {false, true})
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + (Hull ? ", hull" : ", surface"));
+            std::string Text, Held;
+            const std::pair<const char*, double> All[] = {{"Aft", 20}, {"Mid", 16}, {"Fwd", 12}};
+            for (const auto& [Name, X] : All)
+                (std::find(Case.Grouped.begin(), Case.Grouped.end(), Name) != Case.Grouped.end() ? Held : Text) += Curve(Name, X);
+            Text += "[TClosedGroup]\nName=Held\nNumParameters=0\n\n" + Held + "[End Group]\n\n" +
+                    LoftBlock(Hull, {"Aft", "Mid", "Fwd"});
+            TGeometryInterface Doc;
+            LoadWarnings(Doc, Text);
+            auto* Loft = dynamic_cast<TGeoTarvoSurface*>(Doc.FindByName("Loft"));
+            ASSERT_NE(Loft, nullptr) << Text;
+            const std::string Before = SavedText(Doc);
+            const std::string Refusal = Convert(*Loft);
+            EXPECT_EQ(Refusal, std::string(Hull ? "TarvoHull" : "TarvoSurface") + " Loft cannot be converted: its curve " +
+                                   Case.Named + " stands in the closed group Held");
+            EXPECT_EQ(SavedText(Doc), Before);
+        }
 }
 
 }  // namespace
