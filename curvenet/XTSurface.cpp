@@ -793,10 +793,7 @@ TXTSurface::TOutline TXTSurface::JudgeOutline() {
     TOutline Outline;
     for (int I = 0; I < Faces.Count(); ++I) {
         TFace* F = Faces.Face(I);
-        if (ClosedCurveLoop(F)) {
-            F->Exterior = 1;
-            ++Outline.ClosedLoops;
-        }
+        if (ClosedCurveLoop(F)) F->Exterior = 1;
     }
     for (int I = 0; I < Faces.Count(); ++I) {
         if (Faces.Face(I)->IsExterior() && Outline.Marked++ == 0) Outline.Exterior = I;

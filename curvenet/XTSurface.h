@@ -233,7 +233,6 @@ private:
     struct TOutline {
         int Largest = -1;
         bool Opens = false;
-        int ClosedLoops = 0;
         // The faces exterior besides the loops of one closed curve, and the first of them.
         int Marked = 0;
         int Exterior = -1;
