@@ -337,9 +337,13 @@ void TXTSurface::Generate() {
         // values the run compares can lie a ten-thousandth of an edge apart.
         // Traced on the faces kept, which have the numbering of the network as now cut and its
         // edges' shapes, and whose unchanged edges need not be cut again to give their directions.
+        // The loop the finder leaves open counts even where the outline is judged afresh and opened
+        // whichever loop that is: the faces take their directions, first fins and order from it
+        // (SettleFaceLoops), and a face's patch is built from its fins in their order: a face of
+        // five sides or more run the other way round can come out millimetres off. A move that turns
+        // which loop stays open must give the faces of a build from scratch.
         const bool LoopsAsTraced = TracedAsWitnessed(*FManifold, FFinderWitness);
-        if (!LoopsAsTraced ||
-            (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound() && !FinderWouldRepeat(*Fresh, FFinderWitness))) {
+        if (!LoopsAsTraced || (!VerticesWhereFound() && !FinderWouldRepeat(*Fresh, FFinderWitness))) {
             // Which loop a build from scratch leaves open, and which loops it takes where the curves
             // leave the vertices in another order, is the finder's to say on the network as it now
             // stands: where it says otherwise than the faces kept, they go, and the surface is the
@@ -789,10 +793,7 @@ TXTSurface::TOutline TXTSurface::JudgeOutline() {
     TOutline Outline;
     for (int I = 0; I < Faces.Count(); ++I) {
         TFace* F = Faces.Face(I);
-        if (ClosedCurveLoop(F)) {
-            F->Exterior = 1;
-            ++Outline.ClosedLoops;
-        }
+        if (ClosedCurveLoop(F)) F->Exterior = 1;
     }
     for (int I = 0; I < Faces.Count(); ++I) {
         if (Faces.Face(I)->IsExterior() && Outline.Marked++ == 0) Outline.Exterior = I;
@@ -833,13 +834,6 @@ TXTSurface::TOutline TXTSurface::JudgeOutline() {
                            Size >= 0.7 * Sheet;
     Outline.Opens = FlatSheet || FoldsBackOverTheOthers(Faces, Largest);
     return Outline;
-}
-
-bool TXTSurface::OutlineHangsOnTheFinder(const TOutline& Outline) {
-    // The finder leaves at most one loop open on a network whose outline the test opens: whichever
-    // it is, the outline is opened and that loop closed again. Where the test opens nothing, or
-    // other loops are exterior beside it, the loop the finder leaves open stays so.
-    return Outline.Largest >= 0 && (!Outline.Opens || Outline.ClosedLoops > 0 || Outline.Marked > 1);
 }
 
 bool TXTSurface::SameFaces(TManifold& Kept, TManifold& Found) {

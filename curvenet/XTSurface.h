@@ -233,16 +233,11 @@ private:
     struct TOutline {
         int Largest = -1;
         bool Opens = false;
-        int ClosedLoops = 0;
         // The faces exterior besides the loops of one closed curve, and the first of them.
         int Marked = 0;
         int Exterior = -1;
     };
     TOutline JudgeOutline();
-    // Whether the outline the faces kept from the last generation get can differ from the one a
-    // build from scratch would give: there the finder's choice of the loop it leaves open counts,
-    // which hangs on the edge lengths a move changes.
-    static bool OutlineHangsOnTheFinder(const TOutline& Outline);
     // Whether two manifolds over the same edges have the same faces, each from the same fin and
     // exterior alike (the loops of one closed curve counted exterior).
     static bool SameFaces(TManifold& Kept, TManifold& Found);

@@ -827,6 +827,133 @@ TEST(XTSurfaceRegeneration, ACurveReshapedBetweenUnmovedVerticesGivesTheFacesOfA
     }
 }
 
+// Ruled sheets drawn by the test's own generator: the straight lines of both families of a saddle
+// z = k x y, unevenly spaced, with some inner pieces of the lines left out, so that faces of six
+// sides or more with straight corners, L-shaped faces and T-junctions lie beside plain quads. The
+// finder may close the outline and leave such a face open, and a move can turn which loop it leaves
+// open, and with it the way every face runs and the order of the faces. After each of a few moves of
+// a crossing, sometimes back home, the surface brought up to date is the one built from scratch:
+// the same faces the same way round, and the patches, sampled leaf by leaf, to rounding.
+TEST(XTSurfaceRegeneration, MovesOnRuledSheetsWithPiecesLeftOutGiveTheSurfaceOfABuildFromScratch) {
+    const int Types[] = {-1, sptCoonsGregory, sptGregoryNPatch};
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(1104);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Pick = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
+    for (int Case = 0; Case < (Long ? 90 : 12); ++Case) {
+        const int Type = Long ? Types[Case % 3] : -1;
+        const int NX = Pick(3, 6), NY = Pick(3, 6);
+        const double Size = Uniform(2, 20), Twist = Uniform(0.2, 1.2) / Size;
+        // The lines' places, unevenly spaced.
+        std::vector<double> X{0}, Y{0};
+        for (int I = 0; I < NX; ++I) X.push_back(X.back() + Size / NX * Uniform(0.6, 1.4));
+        for (int J = 0; J < NY; ++J) Y.push_back(Y.back() + Size / NY * Uniform(0.6, 1.4));
+        const auto At = [&](int I, int J) { return TMVector{X[std::size_t(I)], Y[std::size_t(J)], Twist * X[std::size_t(I)] * Y[std::size_t(J)]}; };
+        // Which pieces are drawn: Along[I][J] joins (I, J) to (I, J + 1), Across[I][J] (I, J) to (I + 1, J).
+        // The outline stays whole; an inner piece goes where no crossing is then left with one piece,
+        // and the pieces still hang together.
+        std::vector<std::vector<char>> Along(std::size_t(NX + 1), std::vector<char>(std::size_t(NY), 1));
+        std::vector<std::vector<char>> Across(std::size_t(NX), std::vector<char>(std::size_t(NY + 1), 1));
+        // Calls Visit(I, J, Drawn) for the crossings next to (I, J), Drawn whether the piece there is.
+        const auto Beside = [&](int I, int J, const std::function<void(int, int, bool)>& Visit) {
+            if (J < NY) Visit(I, J + 1, Along[std::size_t(I)][std::size_t(J)] != 0);
+            if (J > 0) Visit(I, J - 1, Along[std::size_t(I)][std::size_t(J - 1)] != 0);
+            if (I < NX) Visit(I + 1, J, Across[std::size_t(I)][std::size_t(J)] != 0);
+            if (I > 0) Visit(I - 1, J, Across[std::size_t(I - 1)][std::size_t(J)] != 0);
+        };
+        const auto Degree = [&](int I, int J) {
+            int D = 0;
+            Beside(I, J, [&D](int, int, bool Drawn) { D += Drawn ? 1 : 0; });
+            return D;
+        };
+        const auto Connected = [&]() {
+            std::vector<char> Seen(std::size_t((NX + 1) * (NY + 1)), 0);
+            std::vector<std::pair<int, int>> Stack{{0, 0}};
+            Seen[0] = 1;
+            while (!Stack.empty()) {
+                const auto [I, J] = Stack.back();
+                Stack.pop_back();
+                Beside(I, J, [&](int A, int B, bool Drawn) {
+                    if (Drawn && !Seen[std::size_t(A * (NY + 1) + B)]) {
+                        Seen[std::size_t(A * (NY + 1) + B)] = 1;
+                        Stack.push_back({A, B});
+                    }
+                });
+            }
+            for (int I = 0; I <= NX; ++I)
+                for (int J = 0; J <= NY; ++J)
+                    if (Degree(I, J) > 0 && !Seen[std::size_t(I * (NY + 1) + J)]) return false;
+            return true;
+        };
+        const int Leave = Pick(1, std::max(1, (NX - 1) * NY / 3 + (NY - 1) * NX / 3));
+        for (int Tries = 0, Left = 0; Left < Leave && Tries < 200; ++Tries) {
+            const bool OnAlong = Pick(0, 1) == 0;
+            const int I = OnAlong ? Pick(1, NX - 1) : Pick(0, NX - 1), J = OnAlong ? Pick(0, NY - 1) : Pick(1, NY - 1);
+            char& Piece = OnAlong ? Along[std::size_t(I)][std::size_t(J)] : Across[std::size_t(I)][std::size_t(J)];
+            if (!Piece) continue;
+            Piece = 0;
+            const int EndI = OnAlong ? I : I + 1, EndJ = OnAlong ? J + 1 : J;
+            if (Degree(I, J) == 1 || Degree(EndI, EndJ) == 1 || !Connected())
+                Piece = 1;
+            else
+                ++Left;
+        }
+        // Every unbroken run of pieces is one curve with a point at each crossing; the lines across
+        // rest on the lines along wherever both pass.
+        const std::string Name = "case " + std::to_string(Case) + " type " + std::to_string(Type) + ", " + std::to_string(NX) +
+                                 " x " + std::to_string(NY);
+        TNetwork N;
+        std::map<std::pair<int, int>, std::pair<TXTCurve*, int>> OnAlong;
+        std::vector<std::pair<TXTCurve*, int>> Crossings;
+        // Calls Draw(Line, From, To) for every unbroken run of the pieces Drawn(Line, K) of each line.
+        const auto Runs = [](int Lines, int Pieces, const std::function<bool(int, int)>& Drawn,
+                             const std::function<void(int, int, int)>& Draw) {
+            for (int L = 0; L <= Lines; ++L)
+                for (int K = 0; K < Pieces; ++K) {
+                    if (!Drawn(L, K)) continue;
+                    const int From = K;
+                    while (K < Pieces && Drawn(L, K)) ++K;
+                    Draw(L, From, K);
+                }
+        };
+        Runs(NX, NY, [&](int I, int J) { return Along[std::size_t(I)][std::size_t(J)] != 0; }, [&](int I, int From, int To) {
+            std::vector<TMVector> P;
+            for (int J = From; J <= To; ++J) P.push_back(At(I, J));
+            TXTCurve* C = N.Curve("A" + std::to_string(I) + "_" + std::to_string(From), P);
+            C->Regenerate();
+            for (int J = From; J <= To; ++J) OnAlong[{I, J}] = {C, J - From};
+        });
+        Runs(NY, NX, [&](int J, int I) { return Across[std::size_t(I)][std::size_t(J)] != 0; }, [&](int J, int From, int To) {
+            std::vector<TMVector> P;
+            for (int I = From; I <= To; ++I) P.push_back(At(I, J));
+            TXTCurve* C = N.Curve("B" + std::to_string(J) + "_" + std::to_string(From), P);
+            for (int I = From; I <= To; ++I)
+                if (const auto It = OnAlong.find({I, J}); It != OnAlong.end()) {
+                    RepeatVertex(*C, I - From, *It->second.first, It->second.second);
+                    Crossings.push_back(It->second);
+                }
+        });
+        SetPatchType(N, Type);
+        N.Generate();
+        ASSERT_TRUE(N.Surface->Generated()) << Name << ": " << (N.Messages.empty() ? "" : N.Messages.front().Text);
+        for (int Move = 0; Move < 6; ++Move) {
+            const auto [C, K] = Crossings[std::size_t(Pick(0, int(Crossings.size()) - 1))];
+            TXTPoint* Moved = C->PointAt(K);
+            const TMVector Home = Moved->GetPosition();
+            const double Step = 0.15 * Size / std::max(NX, NY);
+            Moved->SetPosition(VectorAdd(Home, {Uniform(-Step, Step), Uniform(-Step, Step), Uniform(-Step, Step)}));
+            N.Generate();
+            if (Pick(0, 3) == 0) {
+                Moved->SetPosition(Home);
+                N.Generate();
+            }
+            EXPECT_EQ(test::DifferenceFromScratch(*N.Surface, N, 1e-11 * Size), "")
+                << Name << ", move " << Move << " of point " << K << " of " << C->GetName();
+            N.Messages.clear();
+        }
+    }
+}
+
 TEST(XTSurfaceRegeneration, CurveNamesThatFindNoNodeAreDroppedAndNamedOnTheConsole) {
     TNetwork N;
     Triangle(N);
