@@ -287,5 +287,66 @@ TEST_F(StrayLinesAndTwinNames, ATwinTakesNoNameThatTheFileLists) {
     }
 }
 
+// Every kind of list: in documents with groups open and closed, openings, Coons and N-sided patches, ruled
+// and extruded surfaces and networks, the block that bears a name ending in a number (X) is given another,
+// so that X is held by lists only, and two polylines are added whose name's next number is X. The twin
+// takes another name: no block of the save bears X, and every line that named X names it still.
+TEST_F(StrayLinesAndTwinNames, ATwinPassesOverANameThatOnlyAListHolds) {
+    const std::vector<std::string> Documents = {"rich-document.geo", "coons-boundaries.geo", "weighted-patch.geo", "small-network.geo",
+                                                "closed-group-beads.geo", "opening-between-groups.geo", "every-count-kind.geo"};
+    struct TCase {
+        std::string Document, Name;
+    };
+    std::vector<TCase> Cases;
+    for (const std::string& Document : Documents)
+        for (const std::string& L : SplitLines(FileText(Document)))
+            if (L.rfind("Name=", 0) == 0 && L.size() > 6 && std::isdigit(static_cast<unsigned char>(L.back())) != 0 &&
+                std::isalpha(static_cast<unsigned char>(L[5])) != 0)
+                Cases.push_back({Document, L.substr(5)});
+    std::mt19937 Rng(FirstSeed() + 200);
+    std::shuffle(Cases.begin(), Cases.end(), Rng);
+    Cases.resize(std::min<std::size_t>(Cases.size(), static_cast<std::size_t>(Rounds(40, 100000))));
+    int Checked = 0;
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Document + ": " + Case.Name);
+        std::size_t Digits = Case.Name.size();
+        while (Digits > 0 && std::isdigit(static_cast<unsigned char>(Case.Name[Digits - 1])) != 0) --Digits;
+        const long Number = std::stol(Case.Name.substr(Digits));
+        const std::string Before = Case.Name.substr(0, Digits) + (Number > 1 ? std::to_string(Number - 1) : "");
+        // A line names X: the whole line (a list), a key's value, an end of a connection, the curve of a bead.
+        const auto Names = [&](const std::string& Line) {
+            const std::string L = Trimmed(Line);
+            return L.rfind("Name=", 0) != 0 && (L == Case.Name || L.ends_with("=" + Case.Name) || L.ends_with("<-> " + Case.Name) ||
+                                                L.find("=" + Case.Name + " <->") != std::string::npos || L.ends_with(" " + Case.Name + ")"));
+        };
+        std::vector<std::string> Lines = SplitLines(FileText(Case.Document));
+        int Naming = 0;
+        for (std::string& L : Lines) {
+            if (L == "Name=" + Case.Name) L = "Name=" + Case.Name + "x";
+            Naming += Names(L);
+        }
+        if (Naming == 0) continue;
+        ++Checked;
+        ASSERT_FALSE(Lines.empty() || Lines.back().rfind("$", 0) != 0);
+        const std::string Version = Lines.back();
+        Lines.pop_back();
+        for (int I = 0; I < 2; ++I) {
+            const std::string X = std::to_string(100 + I);
+            for (const std::string& L : std::vector<std::string>{"[TPolyline]", "NumPoints=2", "   " + X + ".000      0.000      0.000", "   " + X + ".000      1.000      0.000",
+                                         "Name=" + Before, ""})
+                Lines.push_back(L);
+        }
+        Lines.push_back(Version);
+        const auto [Saved, Said] = OpenedAndSaved(JoinLines(Lines));
+        int NamingAfter = 0;
+        for (const std::string& L : SplitLines(Saved)) {
+            EXPECT_NE(Upper(L), Upper("Name=" + Case.Name)) << "a block takes the name that only lists hold";
+            NamingAfter += Names(L);
+        }
+        EXPECT_EQ(NamingAfter, Naming) << "the lines that name " << Case.Name << " changed";
+    }
+    EXPECT_GT(Checked, 0);
+}
+
 }  // namespace
 }  // namespace sarnova::test
