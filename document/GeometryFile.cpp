@@ -1468,6 +1468,15 @@ std::string WrittenAsReadAlone(const std::string& Keyword, std::string Text) {
     return Written;
 }
 
+// Whether Line holds numbers only, blanks between, or numbers and a text in brackets after them (what a
+// point rests on).
+bool LooksLikeNumbers(std::string_view Line) {
+    Line = TrimmedView(Line);
+    if (Line.ends_with(')') && Line.find('(') != std::string_view::npos) Line = TrimmedView(Line.substr(0, Line.find('(')));
+    return std::any_of(Line.begin(), Line.end(), [](char C) { return C >= '0' && C <= '9'; }) &&
+           std::all_of(Line.begin(), Line.end(), [](char C) { return (C >= '0' && C <= '9') || std::string_view("+-.eE \t").find(C) != std::string_view::npos; });
+}
+
 // What a block's reader makes of its line Line, the block's lines being Lines (the first numbered
 // FirstLine): nothing (the block read without it writes the same), a line it cannot do without (read in
 // the place of one of its own: the block cannot be read without it), or a line it reads.
@@ -1501,21 +1510,29 @@ void GiveBackLineThatEndedReading(TGeometry& Entity, const std::string& Keyword,
         Read.remove_suffix(2);
     else if (Read.ends_with('\n') || Read.ends_with('\r'))
         Read.remove_suffix(1);
-    else
-        return;
-    const std::size_t LineStart = Read.find_last_of("\r\n") == std::string_view::npos ? 0 : Read.find_last_of("\r\n") + 1;
+    else if (!In.Eof() || Read.empty())
+        return;  // (a last line without its line end, where the file was cut, is taken as one with it)
+    const std::size_t LastEnd = Read.find_last_of("\r\n");
+    const std::size_t LineStart = LastEnd == std::string_view::npos ? 0 : LastEnd + 1;
     const std::string_view Last = TrimmedView(Read.substr(LineStart));
     const std::size_t Equals = Last.find('=');
     if (Last.empty() || IsMarkerLine(Last) || (Equals != std::string_view::npos && !TrimmedView(Last.substr(0, Equals)).empty())) return;
-    // The block's empty line next: the line was the block's own.
-    if (!In.Eof()) {
+    // A line of numbers before the block's empty line: the last of the block's data (a reader of data
+    // alone stops after it).
+    if (!In.Eof() && LooksLikeNumbers(Last)) {
         const bool Empty = TrimmedView(In.ReadLineView()).empty();
         In.Restore(Stop);
         if (Empty) return;
     }
     const std::string Written = WrittenBlock(Entity);
     if (!Written.empty() && Written == WrittenAsReadAlone(Keyword, std::string(Read.substr(0, LineStart)) + "\n"))
-        In.Restore({Body.Pos + LineStart, Stop.Line - 1});
+    {
+        // The line's number: one for each line end before it, a CR LF counting once.
+        int Line = Body.Line;
+        for (std::size_t I = 0; I < LineStart; ++I)
+            Line += Read[I] == '\n' || (Read[I] == '\r' && (I + 1 == LineStart || Read[I + 1] != '\n'));
+        In.Restore({Body.Pos + LineStart, Line});
+    }
 }
 
 // Keys whose value a block replaces on reading when it cannot keep it: a limit of a surface's parameters
@@ -1580,6 +1597,38 @@ bool NearKeyOf(const std::string& Key, const TKeysWritten& Keys) {
         return I + 1 < A.size() && A[I] == B[I + 1] && A[I + 1] == B[I] && A.substr(I + 2) == B.substr(I + 2);
     };
     return std::any_of(Keys.begin(), Keys.end(), [&](const auto& Known) { return Near(Key, Known.first); });
+}
+
+// The first line of text of the block Lines (the first numbered FirstLine) that is neither a key line nor
+// numbers, which Entity, read from it, does not write (in any case, nor within a line: a name read whole),
+// and which it passes over (the block read without it writes the same) or reads in the place of a line of
+// its own (a key line that lost its key: the block cannot be read without it): in words for the user.
+// Empty when there is none.
+std::string TextLineNotKept(TGeometry& Entity, const std::string& Keyword, std::string_view Lines, int FirstLine) {
+    std::string Written;
+    int Number = FirstLine;
+    for (std::size_t At = 0; At < Lines.size(); ++Number) {
+        std::size_t Stop = Lines.find('\n', At);
+        if (Stop == std::string_view::npos) Stop = Lines.size();
+        const std::string_view Line = TrimmedView(Lines.substr(At, Stop - At));
+        At = Stop + 1;
+        const std::size_t Equals = Line.find('=');
+        if (Line.empty() || IsMarkerLine(Line) || Line.find(VersionMarker) != std::string_view::npos || LooksLikeNumbers(Line) ||
+            (Equals != std::string_view::npos && !TrimmedView(Line.substr(0, Equals)).empty()))
+            continue;
+        if (Written.empty()) {
+            Written = UpperCase(WrittenBlock(Entity));
+            if (Written.empty()) return {};
+        }
+        if (Written.find(UpperCase(Line)) != std::string::npos) continue;
+        const TLineUse Use = UseOfLine(Keyword, Lines, FirstLine, Number);
+        const std::string Quoted = "line " + std::to_string(Number) + " holds \"" + std::string(Line.substr(0, 60)) + "\"";
+        if (Use == TLineUse::PassedOver) return Quoted + ", which the block does not read";
+        // (A name longer than a file keeps is written cut, and said so.)
+        if (Use == TLineUse::InPlaceOfItsOwn && Line.size() <= MaxNameLength && !HasControl(Line))
+            return Quoted + " in the place of a line of its own";
+    }
+    return {};
 }
 
 // Without Say, nothing is said: the first key line that the block neither has nor reads as a key of its
@@ -1781,8 +1830,10 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
             // A group's members are read in their own list, and the group without them: only what its
             // reader said it passed over.
             In.Restore(Block.Body);
-            if (Reason.empty() && !BlockHoldsMembers(Block.Keyword, In))
-                Reason = SayKeysNotKept(*Block.Entity, Block.Keyword, Block.Line, Lines, Block.Body.Line, false);
+            if (Reason.empty() && !BlockHoldsMembers(Block.Keyword, In)) {
+                Reason = TextLineNotKept(*Block.Entity, Block.Keyword, Lines, Block.Body.Line);
+                if (Reason.empty()) Reason = SayKeysNotKept(*Block.Entity, Block.Keyword, Block.Line, Lines, Block.Body.Line, false);
+            }
             if (!Reason.empty()) KeepBlock(Block, Reason);
         }
     std::vector<const TReadBlock*> Failed;
