@@ -1401,14 +1401,21 @@ struct TKeyLine {
     int Line;
 };
 
-std::vector<TKeyLine> KeyLinesOf(std::string_view Text, int FirstLine) {
-    std::vector<TKeyLine> Lines;
+// The lines of Text (LF line ends), trimmed, each with its number, the first numbered FirstLine.
+std::vector<std::pair<int, std::string_view>> NumberedLines(std::string_view Text, int FirstLine) {
+    std::vector<std::pair<int, std::string_view>> Lines;
     int Number = FirstLine;
     for (std::size_t Start = 0; Start < Text.size(); ++Number) {
-        std::size_t End = Text.find('\n', Start);
-        if (End == std::string_view::npos) End = Text.size();
-        const std::string_view Line = TrimmedView(Text.substr(Start, End - Start));
+        const std::size_t End = std::min(Text.find('\n', Start), Text.size());
+        Lines.emplace_back(Number, TrimmedView(Text.substr(Start, End - Start)));
         Start = End + 1;
+    }
+    return Lines;
+}
+
+std::vector<TKeyLine> KeyLinesOf(std::string_view Text, int FirstLine) {
+    std::vector<TKeyLine> Lines;
+    for (const auto& [Number, Line] : NumberedLines(Text, FirstLine)) {
         const std::size_t Equals = Line.find('=');
         if (Equals == std::string_view::npos || IsMarkerLine(Line)) continue;
         const std::string_view Key = TrimmedView(Line.substr(0, Equals));
@@ -1606,12 +1613,7 @@ bool NearKeyOf(const std::string& Key, const TKeysWritten& Keys) {
 // Empty when there is none.
 std::string TextLineNotKept(TGeometry& Entity, const std::string& Keyword, std::string_view Lines, int FirstLine) {
     std::string Written;
-    int Number = FirstLine;
-    for (std::size_t At = 0; At < Lines.size(); ++Number) {
-        std::size_t Stop = Lines.find('\n', At);
-        if (Stop == std::string_view::npos) Stop = Lines.size();
-        const std::string_view Line = TrimmedView(Lines.substr(At, Stop - At));
-        At = Stop + 1;
+    for (const auto& [Number, Line] : NumberedLines(Lines, FirstLine)) {
         const std::size_t Equals = Line.find('=');
         if (Line.empty() || IsMarkerLine(Line) || Line.find(VersionMarker) != std::string_view::npos || LooksLikeNumbers(Line) ||
             (Equals != std::string_view::npos && !TrimmedView(Line.substr(0, Equals)).empty()))
@@ -1805,14 +1807,11 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
                 Lines = std::string_view(WithLf).substr(WithLf.find('\n') + 1);
             }
             std::string Reason;
-            int Number = Block.Body.Line;
-            for (std::size_t At = 0; At < Lines.size() && Reason.empty(); ++Number) {
-                std::size_t Stop = Lines.find('\n', At);
-                if (Stop == std::string_view::npos) Stop = Lines.size();
+            for (const auto& [Number, Text] : NumberedLines(Lines, Block.Body.Line)) {
+                if (!Reason.empty()) break;
                 if (GLinesPassedOver.contains(Number)) {
                     // Said by the reader: kept when it is a line of text or a key of the block's damaged, a
                     // key of another writer is passed over.
-                    const std::string_view Text = TrimmedView(Lines.substr(At, Stop - At));
                     const std::size_t Equals = Text.find('=');
                     const std::string Key = Equals == std::string_view::npos ? std::string() : UpperCase(TrimmedView(Text.substr(0, Equals)));
                     if (Key.empty()) {
@@ -1825,7 +1824,6 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
                                      "=, which the block does not have";
                     }
                 }
-                At = Stop + 1;
             }
             // A group's members are read in their own list, and the group without them: only what its
             // reader said it passed over.
