@@ -1401,27 +1401,28 @@ struct TKeyLine {
     int Line;
 };
 
-// The lines of Text (LF line ends), trimmed, each with its number, the first numbered FirstLine.
-std::vector<std::pair<int, std::string_view>> NumberedLines(std::string_view Text, int FirstLine) {
-    std::vector<std::pair<int, std::string_view>> Lines;
+// Visits the lines of Text (LF line ends), trimmed, each with its number, the first numbered FirstLine,
+// until Visit gives false.
+template <class TVisit>
+void VisitNumberedLines(std::string_view Text, int FirstLine, TVisit&& Visit) {
     int Number = FirstLine;
     for (std::size_t Start = 0; Start < Text.size(); ++Number) {
         const std::size_t End = std::min(Text.find('\n', Start), Text.size());
-        Lines.emplace_back(Number, TrimmedView(Text.substr(Start, End - Start)));
+        if (!Visit(Number, TrimmedView(Text.substr(Start, End - Start)))) return;
         Start = End + 1;
     }
-    return Lines;
 }
 
 std::vector<TKeyLine> KeyLinesOf(std::string_view Text, int FirstLine) {
     std::vector<TKeyLine> Lines;
-    for (const auto& [Number, Line] : NumberedLines(Text, FirstLine)) {
+    VisitNumberedLines(Text, FirstLine, [&](int Number, std::string_view Line) {
         const std::size_t Equals = Line.find('=');
-        if (Equals == std::string_view::npos || IsMarkerLine(Line)) continue;
+        if (Equals == std::string_view::npos || IsMarkerLine(Line)) return true;
         const std::string_view Key = TrimmedView(Line.substr(0, Equals));
-        if (Key.empty()) continue;
+        if (Key.empty()) return true;
         Lines.push_back({std::string(Key), UpperCase(Key), std::string(TrimmedView(Line.substr(Equals + 1))), Number});
-    }
+        return true;
+    });
     return Lines;
 }
 
@@ -1612,25 +1613,24 @@ bool NearKeyOf(const std::string& Key, const TKeysWritten& Keys) {
 // its own (a key line that lost its key: the block cannot be read without it): in words for the user.
 // Empty when there is none.
 std::string TextLineNotKept(TGeometry& Entity, const std::string& Keyword, std::string_view Lines, int FirstLine) {
-    std::string Written;
-    for (const auto& [Number, Line] : NumberedLines(Lines, FirstLine)) {
+    std::string Written, Reason;
+    VisitNumberedLines(Lines, FirstLine, [&](int Number, std::string_view Line) {
         const std::size_t Equals = Line.find('=');
         if (Line.empty() || IsMarkerLine(Line) || Line.find(VersionMarker) != std::string_view::npos || LooksLikeNumbers(Line) ||
             (Equals != std::string_view::npos && !TrimmedView(Line.substr(0, Equals)).empty()))
-            continue;
-        if (Written.empty()) {
-            Written = UpperCase(WrittenBlock(Entity));
-            if (Written.empty()) return {};
-        }
-        if (Written.find(UpperCase(Line)) != std::string::npos) continue;
+            return true;
+        if (Written.empty()) Written = UpperCase(WrittenBlock(Entity));
+        if (Written.empty()) return false;
+        if (Written.find(UpperCase(Line)) != std::string::npos) return true;
         const TLineUse Use = UseOfLine(Keyword, Lines, FirstLine, Number);
         const std::string Quoted = "line " + std::to_string(Number) + " holds \"" + std::string(Line.substr(0, 60)) + "\"";
-        if (Use == TLineUse::PassedOver) return Quoted + ", which the block does not read";
+        if (Use == TLineUse::PassedOver) Reason = Quoted + ", which the block does not read";
         // (A name longer than a file keeps is written cut, and said so.)
         if (Use == TLineUse::InPlaceOfItsOwn && Line.size() <= MaxNameLength && !HasControl(Line))
-            return Quoted + " in the place of a line of its own";
-    }
-    return {};
+            Reason = Quoted + " in the place of a line of its own";
+        return Reason.empty();
+    });
+    return Reason;
 }
 
 // Without Say, nothing is said: the first key line that the block neither has nor reads as a key of its
@@ -1807,8 +1807,7 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
                 Lines = std::string_view(WithLf).substr(WithLf.find('\n') + 1);
             }
             std::string Reason;
-            for (const auto& [Number, Text] : NumberedLines(Lines, Block.Body.Line)) {
-                if (!Reason.empty()) break;
+            if (!GLinesPassedOver.empty()) VisitNumberedLines(Lines, Block.Body.Line, [&](int Number, std::string_view Text) {
                 if (GLinesPassedOver.contains(Number)) {
                     // Said by the reader: kept when it is a line of text or a key of the block's damaged, a
                     // key of another writer is passed over.
@@ -1824,7 +1823,8 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
                                      "=, which the block does not have";
                     }
                 }
-            }
+                return Reason.empty();
+            });
             // A group's members are read in their own list, and the group without them: only what its
             // reader said it passed over.
             In.Restore(Block.Body);
