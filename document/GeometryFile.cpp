@@ -78,6 +78,10 @@ std::string GReadingPath;
 // While a file is read: the names its blocks give (the document's NamesOfFile), which the lists of
 // closed groups' members pass over too when they make a twin's name unique.
 const std::unordered_set<std::string>* GNamesOfReadFile = nullptr;
+// While a file is read: its whole text, and every text its lines may hold as a name, upper-cased (made
+// when a twin first needs a name of its own, NameListedInReadFile), with the names given to twins.
+std::string_view GTextOfReadFile;
+std::unique_ptr<std::unordered_set<std::string>> GNamesListedInReadFile;
 // While a file is read: for a name (upper-cased) borne by more than one of its blocks, the name each later
 // bearer's block gave and the name it was given as it was added, in the order of the file.
 std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>>* GLaterBearersOfReadFile = nullptr;
@@ -203,6 +207,57 @@ std::unordered_set<std::string> NamesInText(std::string_view Text) {
         Start = End + 1;
     }
     return Names;
+}
+
+// Whether a line of the file being read may hold Name as a name: a block's name, a name a list holds
+// (one a line: the members of a group, the curves of a patch or a network), a key's value (a ruled
+// surface's curve), an end of an opening's connection, the curve a bead or a vertex rests on. A twin
+// given a new name passes over every such name, so that no reference of the file that named no entity,
+// or another, comes to name the twin. Taking a few texts too many costs a twin only a higher number.
+bool NameListedInReadFile(const std::string& Name) {
+    if (GTextOfReadFile.empty()) return false;
+    if (!GNamesListedInReadFile) {
+        auto Names = std::make_unique<std::unordered_set<std::string>>();
+        const auto Add = [&](std::string_view Text) {
+            for (const std::string& Form : {WholeNameAsWritten(Text), Trim(Text)}) {
+                Names->insert(UpperCase(Form));
+                Names->insert(UpperCase(std::string(KeyValueText(Form))));
+            }
+        };
+        const std::string_view Text = GTextOfReadFile;
+        for (std::size_t Start = 0; Start < Text.size();) {
+            const std::size_t End = std::min(Text.find_first_of("\r\n", Start), Text.size());
+            const std::string_view Line = Text.substr(Start, End - Start);
+            Start = End + 1;
+            if (TrimmedView(Line).empty()) continue;
+            Add(Line);
+            const std::size_t Equals = Line.find('=');
+            const std::string_view Value = Equals == std::string_view::npos ? Line : Line.substr(Equals + 1);
+            if (Equals != std::string_view::npos) Add(Value);
+            // Each end of a connection ("Tank-1 <-> Hold").
+            for (std::size_t From = 0; From <= Value.size();) {
+                const std::size_t Arrow = std::min(Value.find("<->", From), Value.size());
+                if (From > 0 || Arrow < Value.size()) Add(Value.substr(From, Arrow - From));
+                From = Arrow + 3;
+            }
+            // "... on Curve Rib1)": the name runs to the last bracket.
+            if (const std::size_t On = Line.find(" on Curve "); On != std::string_view::npos) {
+                std::string_view Rest = Line.substr(On + 10);
+                Add(Rest);
+                if (const std::size_t Close = Rest.rfind(')'); Close != std::string_view::npos) Add(Rest.substr(0, Close));
+            }
+        }
+        GNamesListedInReadFile = std::move(Names);
+    }
+    return GNamesListedInReadFile->contains(UpperCase(Name));
+}
+
+// Claims Name, the new name of a twin, for the rest of the file being read: a twin of another list (a
+// closed group's) is given another, so that a name that reaches past its own list never means two.
+void ClaimNameInReadFile(const std::string& Name) {
+    if (GTextOfReadFile.empty()) return;
+    NameListedInReadFile(Name);
+    GNamesListedInReadFile->insert(UpperCase(Name));
 }
 
 }  // namespace
@@ -454,7 +509,15 @@ bool ReadCommonKey(TGeometry& Entity, const TBlockLine& Line) {
 void ReadNameAndColorLines(TTextReader& In, TGeometry& Entity, bool Trimmed, bool WithColor) {
     for (std::string Line = In.ReadLine(); !Trim(Line).empty(); Line = In.ReadLine()) {
         const std::size_t Equals = Line.find('=');
-        if (Equals == std::string::npos) continue;
+        if (Equals == std::string::npos || Trim(Line.substr(0, Equals)).empty()) {
+            // A line of text among the keys: its block is kept as the file has it (the next save would lose it).
+            // (The next block's keyword line, its empty line lost, is no line of this block.)
+            const std::string Text = Trim(Line);
+            if (Text.size() >= 2 && Text.front() == '[' && Text.back() == ']') continue;
+            ++GKeysPassedOver;
+            if (!ReadingPath().empty() && GConsole) GLinesPassedOver.insert(In.LastLineNumber());
+            continue;
+        }
         std::string Key = Line.substr(0, Equals);
         std::string Value(KeyValueText(std::string_view(Line).substr(Equals + 1)));
         if (Trimmed) Key = Trim(Key);
@@ -546,6 +609,8 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> LaterBearers;
     TWholeNames WholeNames;
     TTextReader In(std::move(Text));
+    GTextOfReadFile = In.Between({}, {std::string_view::npos, 0});
+    GNamesListedInReadFile.reset();
     BeginUpdate(ufEndEditing | ufHourGlass);
     GReadingPath = Path.string();
     GNamesOfReadFile = &NamesOfFile;
@@ -553,6 +618,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     GWholeNamesOfReadFile = &WholeNames;
     GFileEndsWhole = CutLine == 0;
     GNameLinesSaid.clear();
+    GLinesPassedOver.clear();
     try {
         LoadFromText(In);
         SayNamesOnlyGroupsApartHold();
@@ -575,6 +641,8 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         GLaterBearersOfReadFile = nullptr;
         GWholeNamesOfReadFile = nullptr;
         GFileEndsWhole = true;
+        GTextOfReadFile = {};
+        GNamesListedInReadFile.reset();
         NamesOfFile.clear();
     } catch (const std::exception& E) {
         GReadingPath.clear();
@@ -582,6 +650,8 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         GLaterBearersOfReadFile = nullptr;
         GWholeNamesOfReadFile = nullptr;
         GFileEndsWhole = true;
+        GTextOfReadFile = {};
+        GNamesListedInReadFile.reset();
         NamesOfFile.clear();
         EndUpdateQuietly();
         // At the end of the text the fault is on its last line, which the reader has left when it ends
@@ -594,6 +664,8 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         GLaterBearersOfReadFile = nullptr;
         GWholeNamesOfReadFile = nullptr;
         GFileEndsWhole = true;
+        GTextOfReadFile = {};
+        GNamesListedInReadFile.reset();
         NamesOfFile.clear();
         EndUpdateQuietly();
         throw;
@@ -785,12 +857,18 @@ void TGeometryList::JoinFile(const std::filesystem::path& Path, TGeometryList& R
 // The entity reads its block, which must end where the block ends: a count that took lines of the next
 // block, or left lines of its own unread, makes the block damaged. A group's block holds its members'
 // blocks, which its own reader bounds.
+namespace {
+void GiveBackLineThatEndedReading(TGeometry& Entity, const std::string& Keyword, TTextReader& In, TTextReader::TMark Body);
+}  // namespace
+
 static void LoadBoundedBlock(TGeometry& Entity, const std::string& Keyword, TTextReader& In) {
     if (BlockHoldsMembers(Keyword, In)) return Entity.LoadFromText(In);
+    const TTextReader::TMark Body = In.Mark();
     const TBlockBounds Bounds(In);
     Bounds.CheckText(In);
     Entity.LoadFromText(In);
     Bounds.CheckReadTo(In);
+    GiveBackLineThatEndedReading(Entity, Keyword, In, Body);
 }
 
 bool ReadingGroupMembers() { return GReadingDepth > 1; }
@@ -1163,9 +1241,12 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                 const std::string Given = Entity->GetName();
                 // A twin among a closed group's members passes over every name of the file as well, as
                 // one at the top does: a name a later member bears would rename that one in turn.
+                // And every twin passes over the names the file's lists hold (NameListedInReadFile).
                 std::function<bool(const std::string&)> LaterNames;
-                if (GNamesOfReadFile != nullptr && GNamesOfReadFile != &NamesOfFile)
-                    LaterNames = [](const std::string& Name) { return GNamesOfReadFile->contains(UpperCase(Name)); };
+                if (GNamesOfReadFile != nullptr)
+                    LaterNames = [Members = GNamesOfReadFile != &NamesOfFile](const std::string& Name) {
+                        return (Members && GNamesOfReadFile->contains(UpperCase(Name))) || NameListedInReadFile(Name);
+                    };
                 // A name the cut reaches: as written, whole, to bind the lists that hold it so.
                 const bool Long = GWholeNamesOfReadFile != nullptr && Given.size() + 4 > MaxNameLength;
                 std::string Whole = Long ? WholeNameOfBlock(In.Between(Body, In.Mark()), Given) : std::string();
@@ -1185,6 +1266,7 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                                         " is borne by an entity before it, the entity is named " + Unique);
                 if (Unique != Given && GLaterBearersOfReadFile != nullptr)
                     (*GLaterBearersOfReadFile)[UpperCase(Given)].emplace_back(Given, Unique);
+                if (Unique != Given) ClaimNameInReadFile(Unique);
                 // The first block to give a name whole keeps it (a true duplicate's twin is renamed).
                 if (Long) {
                     GWholeNamesOfReadFile->Exactly.emplace(Whole, Unique);
@@ -1319,20 +1401,28 @@ struct TKeyLine {
     int Line;
 };
 
-std::vector<TKeyLine> KeyLinesOf(std::string_view Text, int FirstLine) {
-    std::vector<TKeyLine> Lines;
+// Visits the lines of Text (LF line ends), trimmed, each with its number, the first numbered FirstLine,
+// until Visit gives false.
+template <class TVisit>
+void VisitNumberedLines(std::string_view Text, int FirstLine, TVisit&& Visit) {
     int Number = FirstLine;
     for (std::size_t Start = 0; Start < Text.size(); ++Number) {
-        std::size_t End = Text.find('\n', Start);
-        if (End == std::string_view::npos) End = Text.size();
-        const std::string_view Line = TrimmedView(Text.substr(Start, End - Start));
+        const std::size_t End = std::min(Text.find('\n', Start), Text.size());
+        if (!Visit(Number, TrimmedView(Text.substr(Start, End - Start)))) return;
         Start = End + 1;
-        const std::size_t Equals = Line.find('=');
-        if (Equals == std::string_view::npos || IsMarkerLine(Line)) continue;
-        const std::string_view Key = TrimmedView(Line.substr(0, Equals));
-        if (Key.empty()) continue;
-        Lines.push_back({std::string(Key), UpperCase(Key), std::string(TrimmedView(Line.substr(Equals + 1))), Number});
     }
+}
+
+std::vector<TKeyLine> KeyLinesOf(std::string_view Text, int FirstLine) {
+    std::vector<TKeyLine> Lines;
+    VisitNumberedLines(Text, FirstLine, [&](int Number, std::string_view Line) {
+        const std::size_t Equals = Line.find('=');
+        if (Equals == std::string_view::npos || IsMarkerLine(Line)) return true;
+        const std::string_view Key = TrimmedView(Line.substr(0, Equals));
+        if (Key.empty()) return true;
+        Lines.push_back({std::string(Key), UpperCase(Key), std::string(TrimmedView(Line.substr(Equals + 1))), Number});
+        return true;
+    });
     return Lines;
 }
 
@@ -1368,6 +1458,91 @@ std::string WrittenBlock(TGeometry& Entity) {
     }
 }
 
+// The block Text (its lines after the keyword line) as an entity of Keyword read on its own writes it; empty
+// when it cannot be read or written. Nothing is said.
+std::string WrittenAsReadAlone(const std::string& Keyword, std::string Text) {
+    std::unique_ptr<TGeometry> Trial = FindGeometryClass(Keyword).Create();
+    if (Trial == nullptr || dynamic_cast<TGeoUnknown*>(Trial.get()) != nullptr) return {};
+    std::unique_ptr<TConsole> Muted;
+    std::swap(Muted, GConsole);
+    std::string Written;
+    try {
+        TTextReader Reader(std::move(Text));
+        Trial->LoadFromText(Reader);
+        Written = WrittenBlock(*Trial);
+    } catch (const std::exception&) {
+    }
+    std::swap(Muted, GConsole);
+    return Written;
+}
+
+// Whether Line holds numbers only, blanks between, or numbers and a text in brackets after them (what a
+// point rests on).
+bool LooksLikeNumbers(std::string_view Line) {
+    Line = TrimmedView(Line);
+    if (Line.ends_with(')') && Line.find('(') != std::string_view::npos) Line = TrimmedView(Line.substr(0, Line.find('(')));
+    return std::any_of(Line.begin(), Line.end(), [](char C) { return C >= '0' && C <= '9'; }) &&
+           std::all_of(Line.begin(), Line.end(), [](char C) { return (C >= '0' && C <= '9') || std::string_view("+-.eE \t").find(C) != std::string_view::npos; });
+}
+
+// What a block's reader makes of its line Line, the block's lines being Lines (the first numbered
+// FirstLine): nothing (the block read without it writes the same), a line it cannot do without (read in
+// the place of one of its own: the block cannot be read without it), or a line it reads.
+enum class TLineUse { PassedOver, InPlaceOfItsOwn, Read };
+TLineUse UseOfLine(const std::string& Keyword, std::string_view Lines, int FirstLine, int Line) {
+    std::string Without;
+    int Number = FirstLine;
+    for (std::size_t At = 0; At < Lines.size(); ++Number) {
+        std::size_t Stop = Lines.find('\n', At);
+        Stop = Stop == std::string_view::npos ? Lines.size() : Stop + 1;
+        if (Number != Line) Without += Lines.substr(At, Stop - At);
+        At = Stop;
+    }
+    if (Number <= Line) return TLineUse::Read;
+    const std::string With = WrittenAsReadAlone(Keyword, std::string(Lines) + "\n");
+    if (With.empty()) return TLineUse::Read;
+    const std::string WrittenWithout = WrittenAsReadAlone(Keyword, Without + "\n");
+    return WrittenWithout == With ? TLineUse::PassedOver : WrittenWithout.empty() ? TLineUse::InPlaceOfItsOwn : TLineUse::Read;
+}
+
+// A line of text in the place of a block's empty line (or before more lines of the block), which the
+// block's reader took for the end of its keys, is no line of the block: the block neither reads nor
+// writes it. It is given back to the list's reader, which keeps it as text outside any block and says so,
+// rather than the save losing it. A line the block reads as data (the last of its points or names, the
+// block's empty line lost) stays taken: the block read without it, the line left empty in its place,
+// would write otherwise. Blocks that end at their empty line are passed at once.
+void GiveBackLineThatEndedReading(TGeometry& Entity, const std::string& Keyword, TTextReader& In, TTextReader::TMark Body) {
+    const TTextReader::TMark Stop = In.Mark();
+    std::string_view Read = In.Between(Body, Stop);
+    if (Read.ends_with("\r\n"))
+        Read.remove_suffix(2);
+    else if (Read.ends_with('\n') || Read.ends_with('\r'))
+        Read.remove_suffix(1);
+    else if (!In.Eof() || Read.empty())
+        return;  // (a last line without its line end, where the file was cut, is taken as one with it)
+    const std::size_t LastEnd = Read.find_last_of("\r\n");
+    const std::size_t LineStart = LastEnd == std::string_view::npos ? 0 : LastEnd + 1;
+    const std::string_view Last = TrimmedView(Read.substr(LineStart));
+    const std::size_t Equals = Last.find('=');
+    if (Last.empty() || IsMarkerLine(Last) || (Equals != std::string_view::npos && !TrimmedView(Last.substr(0, Equals)).empty())) return;
+    // A line of numbers before the block's empty line: the last of the block's data (a reader of data
+    // alone stops after it).
+    if (!In.Eof() && LooksLikeNumbers(Last)) {
+        const bool Empty = TrimmedView(In.ReadLineView()).empty();
+        In.Restore(Stop);
+        if (Empty) return;
+    }
+    const std::string Written = WrittenBlock(Entity);
+    if (!Written.empty() && Written == WrittenAsReadAlone(Keyword, std::string(Read.substr(0, LineStart)) + "\n"))
+    {
+        // The line's number: one for each line end before it, a CR LF counting once.
+        int Line = Body.Line;
+        for (std::size_t I = 0; I < LineStart; ++I)
+            Line += Read[I] == '\n' || (Read[I] == '\r' && (I + 1 == LineStart || Read[I + 1] != '\n'));
+        In.Restore({Body.Pos + LineStart, Line});
+    }
+}
+
 // Keys whose value a block replaces on reading when it cannot keep it: a limit of a surface's parameters
 // outside the range of its knots, a choice among a few (the bow's shape).
 bool IsReplacedOnReading(const std::string& UpperKey) {
@@ -1394,10 +1569,9 @@ void SayValueReplaced(const TKeyLine& L, int Nth, const std::vector<TKeyLine>& W
 // block does not have (misspelt: read in its place as the block's own key, or passed over), and a key
 // given more times than the block has it (one value is kept). The reading itself is lenient and stays
 // so. Blocks whose keys are all ones the program writes, as often, are passed quickly.
-void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine, std::string_view Lines, int FirstLine) {
-    const std::vector<TKeyLine> Read = KeyLinesOf(Lines, FirstLine);
-    TKeysWritten ReadKeys;
-    for (const TKeyLine& L : Read) ++ReadKeys[L.Upper];
+// The keys the program is known to write in a block of Keyword, as a block of it first asks: those an
+// empty one writes with a name and a colour.
+std::unordered_map<std::string, TKeysWritten>::iterator KnownKeysOf(const std::string& Keyword) {
     auto [Known, New] = GKeysWrittenOf.try_emplace(Keyword);
     std::unordered_set<std::string>& Spellings = GKeySpellingsOf[Keyword];
     if (New)
@@ -1414,11 +1588,66 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
             AddKeysWritten(Known->second, Lines);
             for (const TKeyLine& L : Lines) Spellings.insert(L.Key);
         }
+    return Known;
+}
+
+// Whether the upper-cased Key is one of Keys with one letter changed, put in, left out or two swapped
+// ("NAM" for "NAME"): a key line damaged, rather than a key of another writer ("SMOOTH"). Keys of one
+// or two letters are too short to tell.
+bool NearKeyOf(const std::string& Key, const TKeysWritten& Keys) {
+    const auto Near = [](std::string_view A, std::string_view B) {
+        if (A.size() > B.size()) std::swap(A, B);
+        if (A.size() < 3 || B.size() - A.size() > 1 || A == B) return false;
+        std::size_t I = 0;
+        while (I < A.size() && A[I] == B[I]) ++I;
+        if (A.size() < B.size()) return A.substr(I) == B.substr(I + 1);
+        if (A.substr(I + 1) == B.substr(I + 1)) return true;
+        return I + 1 < A.size() && A[I] == B[I + 1] && A[I + 1] == B[I] && A.substr(I + 2) == B.substr(I + 2);
+    };
+    return std::any_of(Keys.begin(), Keys.end(), [&](const auto& Known) { return Near(Key, Known.first); });
+}
+
+// The first line of text of the block Lines (the first numbered FirstLine) that is neither a key line nor
+// numbers, which Entity, read from it, does not write (in any case, nor within a line: a name read whole),
+// and which it passes over (the block read without it writes the same) or reads in the place of a line of
+// its own (a key line that lost its key: the block cannot be read without it): in words for the user.
+// Empty when there is none.
+std::string TextLineNotKept(TGeometry& Entity, const std::string& Keyword, std::string_view Lines, int FirstLine) {
+    std::string Written, Reason;
+    VisitNumberedLines(Lines, FirstLine, [&](int Number, std::string_view Line) {
+        const std::size_t Equals = Line.find('=');
+        if (Line.empty() || IsMarkerLine(Line) || Line.find(VersionMarker) != std::string_view::npos || LooksLikeNumbers(Line) ||
+            (Equals != std::string_view::npos && !TrimmedView(Line.substr(0, Equals)).empty()))
+            return true;
+        if (Written.empty()) Written = UpperCase(WrittenBlock(Entity));
+        if (Written.empty()) return false;
+        if (Written.find(UpperCase(Line)) != std::string::npos) return true;
+        const TLineUse Use = UseOfLine(Keyword, Lines, FirstLine, Number);
+        const std::string Quoted = "line " + std::to_string(Number) + " holds \"" + std::string(Line.substr(0, 60)) + "\"";
+        if (Use == TLineUse::PassedOver) Reason = Quoted + ", which the block does not read";
+        // (A name longer than a file keeps is written cut, and said so.)
+        if (Use == TLineUse::InPlaceOfItsOwn && Line.size() <= MaxNameLength && !HasControl(Line))
+            Reason = Quoted + " in the place of a line of its own";
+        return Reason.empty();
+    });
+    return Reason;
+}
+
+// Without Say, nothing is said: the first key line that the block neither has nor reads as a key of its
+// own is given, in words for the user ("line 5 holds the key Nam=, which the block does not have"); the
+// next save would lose it. Empty when there is none.
+std::string SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine, std::string_view Lines, int FirstLine,
+                           bool Say = true) {
+    const std::vector<TKeyLine> Read = KeyLinesOf(Lines, FirstLine);
+    TKeysWritten ReadKeys;
+    for (const TKeyLine& L : Read) ++ReadKeys[L.Upper];
+    const auto Known = KnownKeysOf(Keyword);
+    std::unordered_set<std::string>& Spellings = GKeySpellingsOf[Keyword];
     const bool Spelled = std::all_of(Read.begin(), Read.end(), [&](const TKeyLine& L) { return Spellings.contains(L.Key); });
     const bool Checked = std::any_of(Read.begin(), Read.end(), [](const TKeyLine& L) { return IsReplacedOnReading(L.Upper); });
-    if (Spelled && !Checked && Fits(Known->second, ReadKeys)) return;
+    if (Spelled && !Checked && Fits(Known->second, ReadKeys)) return {};
     const std::string Text = WrittenBlock(Entity);
-    if (Text.empty()) return;
+    if (Text.empty()) return {};
     const std::vector<TKeyLine> Written = KeyLinesOf(Text, 0);
     AddKeysWritten(Known->second, Written);
     for (const TKeyLine& L : Written) Spellings.insert(L.Key);
@@ -1433,7 +1662,7 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
     for (const TKeyLine& L : Read) {
         const int Nth = Before[L.Upper]++;
         if (GLinesPassedOver.contains(L.Line)) continue;
-        if (IsReplacedOnReading(L.Upper)) SayValueReplaced(L, Nth, Written, Where, Block);
+        if (Say && IsReplacedOnReading(L.Upper)) SayValueReplaced(L, Nth, Written, Where, Block);
         const auto Found = WrittenKeys.find(L.Upper);
         // A key of the block that its writer leaves out at its default value (Mirrored=FALSE, the
         // drawing colour) is read all the same.
@@ -1448,9 +1677,27 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
                     Took = W.Key;
                     break;
                 }
+            // Read in the place of a key of the block's own (a reader that takes its keys in their order,
+            // whatever their spelling): the key at its place took it.
+            if (Took.empty() && Read.size() == Written.size() && UseOfLine(Keyword, Lines, FirstLine, L.Line) == TLineUse::InPlaceOfItsOwn)
+                Took = Written[static_cast<std::size_t>(&L - Read.data())].Key;
+            if (!Say) {
+                // A key line damaged (one letter off a key of the block) that is passed over, or another
+                // key read in the place of one of the block's own: the save would lose it, or write its
+                // value under the other key. A key of another writer is passed over and said.
+                const bool Near = NearKeyOf(L.Upper, Known->second);
+                const TLineUse Use = UseOfLine(Keyword, Lines, FirstLine, L.Line);
+                if (Use == TLineUse::PassedOver && Near && Took.empty())
+                    return "line " + std::to_string(L.Line) + " holds the key " + L.Key + "=, which the block does not have";
+                if (Use == TLineUse::InPlaceOfItsOwn && !Near)
+                    return "line " + std::to_string(L.Line) + " holds the key " + L.Key + "=, which the block does not have, in the place of a line of its own";
+                continue;
+            }
             GConsole->WriteLine("Warning: line " + std::to_string(L.Line) + Where + " holds the key " + L.Key +
                                 "=, which the " + Block + " does not have: " +
                                 (Took.empty() ? "the line is passed over" : "it is read as " + Took + "="));
+        } else if (!Say) {
+            continue;
         } else if (std::none_of(Written.begin(), Written.end(), [&](const TKeyLine& W) { return W.Key == L.Key; })) {
             // The same key in other letters: read as the block's own, written as the block spells it.
             std::string Spelt;
@@ -1472,6 +1719,7 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
                                 " (lines " + Lines + "): the block keeps " + Kept);
         }
     }
+    return {};
 }
 
 }  // namespace
@@ -1533,8 +1781,62 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
         }
         Replace(IndexOf(Block.Entity), std::move(Kept));
     };
+    // The lines of a block that are its own: a group's run to its first empty line, its members were read
+    // in their own list.
+    const auto OwnLines = [&](const TReadBlock& Block) {
+        In.Restore(Block.Body);
+        std::string_view Lines = In.Between(Block.Body, Block.End);
+        if (BlockHoldsMembers(Block.Keyword, In)) {
+            const std::size_t Empty = Lines.find("\n\n");
+            Lines = Lines.substr(0, Empty == std::string_view::npos ? 0 : Empty + 1);
+        }
+        return Lines;
+    };
+    // Before any entity is built, so that those whose points rest on it are kept with their lines too. A
+    // line that its block passes over (a key the block does not have and that no key of its own took,
+    // or a line its reader does not read) would be lost by the next save, with its value: the block is
+    // kept as the file has it, as a block that cannot be read is, and the line can be mended by hand.
+    if (GNamesOfReadFile != nullptr)
+        for (const TReadBlock& Block : Read) {
+            if (Replaced.contains(Block.Entity)) continue;
+            // One line end a line, as the trials read them: a file may end its lines with CR alone.
+            std::string_view Lines = OwnLines(Block);
+            std::string WithLf;
+            if (Lines.find('\r') != std::string_view::npos) {
+                WithLf = BlockText(Block.Keyword, Lines);
+                Lines = std::string_view(WithLf).substr(WithLf.find('\n') + 1);
+            }
+            std::string Reason;
+            if (!GLinesPassedOver.empty()) VisitNumberedLines(Lines, Block.Body.Line, [&](int Number, std::string_view Text) {
+                if (GLinesPassedOver.contains(Number)) {
+                    // Said by the reader: kept when it is a line of text or a key of the block's damaged, a
+                    // key of another writer is passed over.
+                    const std::size_t Equals = Text.find('=');
+                    const std::string Key = Equals == std::string_view::npos ? std::string() : UpperCase(TrimmedView(Text.substr(0, Equals)));
+                    if (Key.empty()) {
+                        Reason = "line " + std::to_string(Number) + " holds \"" + std::string(Text.substr(0, 60)) + "\", which the block does not read";
+                    } else {
+                        TKeysWritten Keys = KnownKeysOf(Block.Keyword)->second;
+                        AddKeysWritten(Keys, KeyLinesOf(WrittenBlock(*Block.Entity), 0));
+                        if (NearKeyOf(Key, Keys))
+                            Reason = "line " + std::to_string(Number) + " holds the key " + std::string(TrimmedView(Text.substr(0, Equals))) +
+                                     "=, which the block does not have";
+                    }
+                }
+                return Reason.empty();
+            });
+            // A group's members are read in their own list, and the group without them: only what its
+            // reader said it passed over.
+            In.Restore(Block.Body);
+            if (Reason.empty() && !BlockHoldsMembers(Block.Keyword, In)) {
+                Reason = TextLineNotKept(*Block.Entity, Block.Keyword, Lines, Block.Body.Line);
+                if (Reason.empty()) Reason = SayKeysNotKept(*Block.Entity, Block.Keyword, Block.Line, Lines, Block.Body.Line, false);
+            }
+            if (!Reason.empty()) KeepBlock(Block, Reason);
+        }
     std::vector<const TReadBlock*> Failed;
     for (const TReadBlock& Block : Read) {
+        if (Replaced.contains(Block.Entity)) continue;
         try {
             Regenerate(*Block.Entity);
         } catch (const std::exception&) {
@@ -1635,16 +1937,10 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
     if (GNamesOfReadFile != nullptr && GConsole)
         for (const TReadBlock& Block : Read) {
             if (!Blocks.contains(Block.Entity) || !Held.contains(Block.Entity)) continue;
-            In.Restore(Block.Body);
-            std::string_view Lines = In.Between(Block.Body, Block.End);
-            // A group's own lines run to its first empty line; its members were said in their own list.
-            if (BlockHoldsMembers(Block.Keyword, In)) {
-                const std::size_t Empty = Lines.find("\n\n");
-                Lines = Lines.substr(0, Empty == std::string_view::npos ? 0 : Empty + 1);
-            }
-            SayKeysNotKept(*Block.Entity, Block.Keyword, Block.Line, Lines, Block.Body.Line);
+            SayKeysNotKept(*Block.Entity, Block.Keyword, Block.Line, OwnLines(Block), Block.Body.Line);
         }
-    GLinesPassedOver.clear();
+    // The lines of the whole file: a closed group's members are settled before the blocks around it.
+    if (GReadingDepth == 1) GLinesPassedOver.clear();
     In.Restore(Resume);
 }
 

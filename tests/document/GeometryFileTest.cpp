@@ -605,7 +605,7 @@ TEST_F(GeometryFileTest, GoldenDocumentsSaveAsTheyWereRead) {
          "[TPolyline]\nNumPoints=3\n     0.000      0.000      0.000\n     1.500      2.250     -3.000\n"
          "    10.000      0.000      0.000\nName=Hull line\nColor=clBlue\n\n"
          "[TPolyline]\nNumPoints=2\n     0.000      0.000      0.000\n     1.000      0.000      0.000\n"
-         "Name=Keel\n\nName=Ignored\n\n$SARNOVAVERSION " + ProgramVersion() + "\n"},
+         "Name=Keel\n\nStray line\nName=Ignored\n\n$SARNOVAVERSION " + ProgramVersion() + "\n"},
         {"polygonlist-load-save/input.geo",
          "[TPolygonList]\nNumberofPolygons=2\n3 0.000 0.000 -1.000 1.000 0.000 -1.000 0.000 1.000 1.000\n"
          "4 0.000 0.000 -2.000 2.000 0.000 -2.000 2.000 2.000 2.000 0.000 2.000 2.000\nName=Hull\nColor=clRed\n\n"

@@ -13,6 +13,7 @@ NumPoints=2
 Name=Keel
 Color=clGreen
 
+Stray line
 Name=Ignored
 
 $SARNOVAVERSION 8.0.3.120

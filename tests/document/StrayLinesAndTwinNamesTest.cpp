@@ -1,0 +1,352 @@
+// A file damaged by hand or by a bad disk: a stray line where a block's empty line belongs or among its
+// lines, a key line with a letter lost. Opening and saving it keeps every line it held, or says which line
+// it drops. A name borne twice: the twin's new name is one that no line of the file names, so that every
+// list of names goes on naming what it named. Documents are generated from a seed; SARNOVA_LONG runs many
+// more, SARNOVA_SEED another set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/DocumentFixture.h"
+#include "foundation/Console.h"
+
+namespace sarnova::test {
+namespace {
+
+class StrayLinesAndTwinNames : public TDocumentFixture {
+protected:
+    static unsigned FirstSeed() { return std::getenv("SARNOVA_SEED") ? static_cast<unsigned>(std::atoi(std::getenv("SARNOVA_SEED"))) : 1; }
+    static int Rounds(int Short, int Long) { return std::getenv("SARNOVA_LONG") ? Long : Short; }
+
+    static std::vector<std::string> SplitLines(const std::string& Text) {
+        std::vector<std::string> Lines;
+        std::size_t At = 0;
+        for (std::size_t End; (End = Text.find('\n', At)) != std::string::npos; At = End + 1) Lines.push_back(Text.substr(At, End - At));
+        if (At < Text.size()) Lines.push_back(Text.substr(At));
+        return Lines;
+    }
+    static std::string JoinLines(const std::vector<std::string>& Lines) {
+        std::string Text;
+        for (const std::string& L : Lines) Text += L + "\n";
+        return Text;
+    }
+    static std::string Trimmed(const std::string& S) {
+        const std::size_t B = S.find_first_not_of(" \t\r");
+        return B == std::string::npos ? std::string() : S.substr(B, S.find_last_not_of(" \t\r") - B + 1);
+    }
+    static std::string Upper(std::string S) {
+        for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+        return S;
+    }
+    std::string FileText(const std::string& Name) const {
+        std::ifstream In(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / Name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    }
+
+    // The numbers of the lines that warnings name: "line 5 ", "lines 3 to 7", "(lines 3, 4)".
+    static std::set<int> LinesNamed(const std::vector<std::string>& Said) {
+        std::set<int> Named;
+        for (const std::string& L : Said) {
+            if (L.rfind("Warning", 0) != 0) continue;
+            for (std::size_t At = 0; (At = L.find("line", At)) != std::string::npos;) {
+                At += 4;
+                if (At < L.size() && L[At] == 's') ++At;
+                if (At >= L.size() || L[At] != ' ') continue;
+                std::size_t P = At + 1;
+                int Previous = -1;
+                bool Range = false;
+                while (P < L.size() && std::isdigit(static_cast<unsigned char>(L[P]))) {
+                    int N = 0;
+                    while (P < L.size() && std::isdigit(static_cast<unsigned char>(L[P]))) N = N * 10 + (L[P++] - '0');
+                    for (int K = Range ? Previous + 1 : N; K <= N; ++K) Named.insert(K);
+                    Previous = N;
+                    Range = L.compare(P, 4, " to ") == 0;
+                    if (Range || L.compare(P, 2, ", ") == 0) P += Range ? 4 : 2;
+                    else break;
+                }
+            }
+        }
+        return Named;
+    }
+
+    // The file Text opened and saved: the saved text and what was said.
+    std::pair<std::string, std::vector<std::string>> OpenedAndSaved(const std::string& Text) {
+        std::ofstream(Dir / "damaged.geo", std::ios::binary) << Text;
+        TGeometryInterface Doc;
+        std::vector<std::string> Said = LinesSaid([&] { EXPECT_NO_THROW(Doc.LoadFromFile(Dir / "damaged.geo")); });
+        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+        std::ifstream In(Dir / "saved.geo", std::ios::binary);
+        return {std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()), Said};
+    }
+};
+
+// Program-written documents of every kind, each damaged at one line a round: a stray line ("x", "]", "-",
+// "=", "0", "[", a word) in the place of a block's empty line, at the top, inside a closed group or
+// before the version line; a stray line before a block's last line; a letter taken out of a key. Every
+// line of the damaged file stands in its save, or a warning names it; a damaged line (the stray one, the
+// key line) stands in the save as it stood, or the warning says the key it is read as.
+TEST_F(StrayLinesAndTwinNames, NoLineOfADamagedFileIsLostWithoutAWord) {
+    const std::vector<std::string> Documents = {"rich-document.geo", "every-count-kind.geo", "opening-between-groups.geo",
+                                                "closed-group-beads.geo", "weighted-patch.geo", "walk-kinds.geo"};
+    const std::vector<std::string> Strays = {"x", "]", "-", "=", "0", "[", "left behind"};
+    const int Count = Rounds(60, 3000);
+    std::mt19937 Rng(FirstSeed());
+    int Checked = 0;
+    for (int Round = 0; Round < Count; ++Round) {
+        const std::string& Name = Documents[Rng() % Documents.size()];
+        std::vector<std::string> Lines = SplitLines(FileText(Name));
+        ASSERT_FALSE(Lines.empty()) << Name;
+        // Candidates for each kind of damage.
+        std::vector<std::size_t> EmptyLines, LastLines, KeyLines;
+        for (std::size_t I = 1; I + 1 < Lines.size(); ++I) {
+            const bool Blank = Trimmed(Lines[I]).empty();
+            if (Blank && !Trimmed(Lines[I - 1]).empty()) EmptyLines.push_back(I);
+            if (!Blank && Trimmed(Lines[I + 1]).empty() && Lines[I][0] != '[' && !Trimmed(Lines[I - 1]).empty() && Lines[I - 1][0] != '[')
+                LastLines.push_back(I);
+            const std::size_t Equals = Lines[I].find('=');
+            if (!Blank && Equals != std::string::npos && Equals >= 4 && Lines[I][0] != '$' &&
+                std::all_of(Lines[I].begin(), Lines[I].begin() + static_cast<std::ptrdiff_t>(Equals),
+                            [](char C) { return std::isalpha(static_cast<unsigned char>(C)) != 0; }))
+                KeyLines.push_back(I);
+        }
+        const int Kind = static_cast<int>(Rng() % 3);
+        const std::string Stray = Strays[Rng() % Strays.size()];
+        std::size_t Damaged = 0;
+        std::string What;
+        if (Kind == 0) {
+            Damaged = EmptyLines[Rng() % EmptyLines.size()];
+            Lines[Damaged] = Stray;
+            What = "\"" + Stray + "\" in the place of the empty line";
+        } else if (Kind == 1) {
+            Damaged = LastLines[Rng() % LastLines.size()];
+            Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(Damaged), Stray);
+            What = "\"" + Stray + "\" before the block's last line";
+        } else {
+            Damaged = KeyLines[Rng() % KeyLines.size()];
+            const std::size_t Letter = Rng() % Lines[Damaged].find('=');
+            What = "a letter taken out of \"" + Lines[Damaged] + "\"";
+            Lines[Damaged].erase(Letter, 1);
+        }
+        const int Number = static_cast<int>(Damaged) + 1;
+        SCOPED_TRACE(Name + ", round " + std::to_string(Round) + ": line " + std::to_string(Number) + " " + What);
+        const std::string Text = JoinLines(Lines);
+        const auto [Saved, Said] = OpenedAndSaved(Text);
+        std::set<std::string> SavedLines;
+        for (const std::string& L : SplitLines(Saved)) SavedLines.insert(Trimmed(L));
+        // A line is said when a warning names it or another line of its block (which it then tells of:
+        // a count that follows a parameter kept beside the one the block has).
+        const std::set<int> Named = LinesNamed(Said);
+        std::set<int> BlocksNamed;
+        std::vector<int> BlockOf(Lines.size());
+        for (std::size_t I = 0, Block = 0; I < Lines.size(); ++I) {
+            if (Trimmed(Lines[I]).empty()) ++Block;
+            BlockOf[I] = static_cast<int>(Block);
+            if (Named.contains(static_cast<int>(I) + 1)) BlocksNamed.insert(BlockOf[I]);
+        }
+        for (std::size_t I = 0; I < Lines.size(); ++I) {
+            const std::string L = Trimmed(Lines[I]);
+            if (L.empty() || L[0] == '$') continue;
+            EXPECT_TRUE(SavedLines.contains(L) || BlocksNamed.contains(BlockOf[I]))
+                << "line " << I + 1 << " \"" << L << "\" is lost without a word";
+        }
+        // The damaged line itself: kept as it stood and said, or read as a key of the block and said so.
+        const bool Kept = SavedLines.contains(Trimmed(Lines[Damaged]));
+        const bool ReadAs = std::any_of(Said.begin(), Said.end(), [&](const std::string& L) {
+            return L.find("line " + std::to_string(Number) + " ") != std::string::npos &&
+                   (L.find("read as") != std::string::npos || L.find("writes as") != std::string::npos);
+        });
+        EXPECT_TRUE(Kept || ReadAs) << "the damaged line is not kept";
+        // A file that the save changes is not changed without a word.
+        const bool Warned = std::any_of(Said.begin(), Said.end(), [](const std::string& L) { return L.rfind("Warning", 0) == 0; });
+        EXPECT_TRUE(Warned || Saved == Text) << "the file changes without a word";
+        // What the save wrote opens again as it was written.
+        const auto [Again, SaidAgain] = OpenedAndSaved(Saved);
+        EXPECT_TRUE(Again == Saved) << "the save does not read back as written";
+        ++Checked;
+    }
+    EXPECT_EQ(Checked, Count);
+}
+
+// Generated documents of polylines, open groups, openings between groups and a closed group, whose names
+// are drawn from a few, so that twins are common and lists name blocks that the file holds, blocks that
+// it holds twice, and names no block bears. Each twin takes a name that no line of the file names; every
+// other block keeps its name; every name of a list means in the save the block it meant in the file (the
+// first of its list to bear it), or still none.
+TEST_F(StrayLinesAndTwinNames, ATwinTakesNoNameThatTheFileLists) {
+    const std::vector<std::string> CurveNames = {"A", "A1", "Stn1", "Stn2", "b"};
+    const std::vector<std::string> Unborne = {"A2", "A3", "Stn3", "B1", "Stn4"};
+    const std::vector<std::string> GroupNames = {"Peak", "Peak1", "Hold"};
+    const int Count = Rounds(40, 2000);
+    std::mt19937 Rng(FirstSeed() + 100);
+    const auto Point = [](double X, double Y, double Z) {
+        char Buffer[64];
+        std::snprintf(Buffer, sizeof Buffer, "%10.3f %10.3f %10.3f", X, Y, Z);
+        return std::string(Buffer);
+    };
+    for (int Round = 0; Round < Count; ++Round) {
+        // Blocks in file order: kind, name, the list they hold, the list they stand in (0 the file's, 1 the
+        // closed group's) and an identity written into their geometry.
+        struct TBlock {
+            std::string Kind, Name;
+            std::vector<std::string> Listed;
+            int List = 0;
+        };
+        std::vector<TBlock> Blocks;
+        std::string Text;
+        int X = 1;
+        const auto Pick = [&](const std::vector<std::string>& From) { return From[Rng() % From.size()]; };
+        const auto AddCurve = [&](int List) {
+            const std::string Name = Pick(CurveNames);
+            Text += "[TPolyline]\nNumPoints=2\n" + Point(X, 0, 0) + "\n" + Point(X, 1, 0) + "\nName=" + Name + "\n\n";
+            Blocks.push_back({"TPolyline", Name, {}, List});
+            ++X;
+        };
+        const auto AddGroup = [&] {
+            const std::string Name = Pick(GroupNames);
+            std::vector<std::string> Members;
+            for (int I = 0, N = 1 + static_cast<int>(Rng() % 3); I < N; ++I) {
+                const std::string Member = Rng() % 3 == 0 ? Pick(Unborne) : Pick(CurveNames);
+                if (std::none_of(Members.begin(), Members.end(), [&](const std::string& M) { return Upper(M) == Upper(Member); }))
+                    Members.push_back(Member);
+            }
+            Text += "[TOpenGroup]\nName=" + Name + "\nNumParameters=0\nNumObjects=" + std::to_string(Members.size()) + "\n";
+            for (const std::string& M : Members) Text += M + "\n";
+            Text += "\n";
+            Blocks.push_back({"TOpenGroup", Name, Members, 0});
+        };
+        const auto AddOpening = [&] {
+            const std::string From = Rng() % 3 == 0 ? "Peak2" : Pick(GroupNames);
+            std::string To = Pick(GroupNames);
+            if (Upper(To) == Upper(From)) To = "Void";
+            Text += "[TOpening]\nNumPolylines=1\nNumPoints=2\n" + Point(X, 0, 1) + "\n" + Point(X, 0.6, 1) + "\nConnection=" + From + " <-> " + To +
+                    "\nOpeningTime= 0.00000000000000E+0000\nHeadOfWater= 0.00000000000000E+0000\nName=Door" + std::to_string(X) + "\n\n";
+            Blocks.push_back({"TOpening", "Door" + std::to_string(X), {From, To}, 0});
+            ++X;
+        };
+        for (int I = 0, N = 3 + static_cast<int>(Rng() % 5); I < N; ++I) AddCurve(0);
+        for (int I = 0, N = 1 + static_cast<int>(Rng() % 3); I < N; ++I) AddGroup();
+        if (Rng() % 2 == 0) AddOpening();
+        if (Rng() % 2 == 0) {
+            Text += "[TClosedGroup]\nName=Pontoon\nNumParameters=0\n\n";
+            Blocks.push_back({"TClosedGroup", "Pontoon", {}, 0});
+            for (int I = 0, N = 2 + static_cast<int>(Rng() % 3); I < N; ++I) AddCurve(1);
+            Text += "[End Group]\n\n";
+        }
+        for (int I = 0, N = static_cast<int>(Rng() % 3); I < N; ++I) AddCurve(0);
+        Text += "$SARNOVAVERSION 8.0.3.120\n";
+        SCOPED_TRACE("round " + std::to_string(Round) + "\n" + Text);
+
+        // Every name a line of the file gives or lists.
+        std::set<std::string> FileNames;
+        for (const TBlock& B : Blocks) {
+            FileNames.insert(Upper(B.Name));
+            for (const std::string& L : B.Listed) FileNames.insert(Upper(L));
+        }
+        const auto [Saved, Said] = OpenedAndSaved(Text);
+        // The blocks' names in the save, in file order.
+        std::vector<std::string> SavedNames;
+        for (const std::string& L : SplitLines(Saved))
+            if (L.rfind("Name=", 0) == 0) SavedNames.push_back(L.substr(5));
+        ASSERT_EQ(SavedNames.size(), Blocks.size()) << Saved;
+        std::set<std::string> Seen[2];
+        for (std::size_t I = 0; I < Blocks.size(); ++I) {
+            const bool Twin = !Seen[Blocks[I].List].insert(Upper(Blocks[I].Name)).second;
+            if (!Twin) {
+                EXPECT_EQ(SavedNames[I], Blocks[I].Name) << "a block that is no twin is renamed";
+                continue;
+            }
+            EXPECT_NE(Upper(SavedNames[I]), Upper(Blocks[I].Name)) << "a twin keeps its name";
+            EXPECT_FALSE(FileNames.contains(Upper(SavedNames[I]))) << "the twin " << Blocks[I].Name << " takes " << SavedNames[I]
+                                                                   << ", which the file names";
+        }
+        // Every name of a list means the same block in the file and in the save: the first of the file's
+        // own list to bear it, by its place in the file.
+        const auto Meant = [&](const std::vector<std::string>& Names, const std::string& Name) {
+            for (std::size_t I = 0; I < Blocks.size(); ++I)
+                if (Blocks[I].List == 0 && Upper(Names[I]) == Upper(Name)) return static_cast<int>(I);
+            return -1;
+        };
+        std::vector<std::string> FileOrder;
+        for (const TBlock& B : Blocks) FileOrder.push_back(B.Name);
+        for (const TBlock& B : Blocks)
+            for (const std::string& L : B.Listed) EXPECT_EQ(Meant(SavedNames, L), Meant(FileOrder, L)) << B.Name << " lists " << L;
+        // The lists are written as the file gave them.
+        for (const TBlock& B : Blocks)
+            for (const std::string& L : B.Listed)
+                EXPECT_NE(Saved.find(B.Kind == "TOpening" ? L : "\n" + L + "\n"), std::string::npos) << B.Name << " lists " << L;
+    }
+}
+
+// Every kind of list: in documents with groups open and closed, openings, Coons and N-sided patches, ruled
+// and extruded surfaces and networks, the block that bears a name ending in a number (X) is given another,
+// so that X is held by lists only, and two polylines are added whose name's next number is X. The twin
+// takes another name: no block of the save bears X, and every line that named X names it still.
+TEST_F(StrayLinesAndTwinNames, ATwinPassesOverANameThatOnlyAListHolds) {
+    const std::vector<std::string> Documents = {"rich-document.geo", "coons-boundaries.geo", "weighted-patch.geo", "small-network.geo",
+                                                "closed-group-beads.geo", "opening-between-groups.geo", "every-count-kind.geo"};
+    struct TCase {
+        std::string Document, Name;
+    };
+    std::vector<TCase> Cases;
+    for (const std::string& Document : Documents)
+        for (const std::string& L : SplitLines(FileText(Document)))
+            if (L.rfind("Name=", 0) == 0 && L.size() > 6 && std::isdigit(static_cast<unsigned char>(L.back())) != 0 &&
+                std::isalpha(static_cast<unsigned char>(L[5])) != 0)
+                Cases.push_back({Document, L.substr(5)});
+    std::mt19937 Rng(FirstSeed() + 200);
+    std::shuffle(Cases.begin(), Cases.end(), Rng);
+    Cases.resize(std::min<std::size_t>(Cases.size(), static_cast<std::size_t>(Rounds(40, 100000))));
+    int Checked = 0;
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Document + ": " + Case.Name);
+        std::size_t Digits = Case.Name.size();
+        while (Digits > 0 && std::isdigit(static_cast<unsigned char>(Case.Name[Digits - 1])) != 0) --Digits;
+        const long Number = std::stol(Case.Name.substr(Digits));
+        const std::string Before = Case.Name.substr(0, Digits) + (Number > 1 ? std::to_string(Number - 1) : "");
+        // A line names X: the whole line (a list), a key's value, an end of a connection, the curve of a bead.
+        const auto Names = [&](const std::string& Line) {
+            const std::string L = Trimmed(Line);
+            return L.rfind("Name=", 0) != 0 && (L == Case.Name || L.ends_with("=" + Case.Name) || L.ends_with("<-> " + Case.Name) ||
+                                                L.find("=" + Case.Name + " <->") != std::string::npos || L.ends_with(" " + Case.Name + ")"));
+        };
+        std::vector<std::string> Lines = SplitLines(FileText(Case.Document));
+        int Naming = 0;
+        for (std::string& L : Lines) {
+            if (L == "Name=" + Case.Name) L = "Name=" + Case.Name + "x";
+            Naming += Names(L);
+        }
+        if (Naming == 0) continue;
+        ++Checked;
+        ASSERT_FALSE(Lines.empty() || Lines.back().rfind("$", 0) != 0);
+        const std::string Version = Lines.back();
+        Lines.pop_back();
+        for (int I = 0; I < 2; ++I) {
+            const std::string X = std::to_string(100 + I);
+            for (const std::string& L : std::vector<std::string>{"[TPolyline]", "NumPoints=2", "   " + X + ".000      0.000      0.000", "   " + X + ".000      1.000      0.000",
+                                         "Name=" + Before, ""})
+                Lines.push_back(L);
+        }
+        Lines.push_back(Version);
+        const auto [Saved, Said] = OpenedAndSaved(JoinLines(Lines));
+        int NamingAfter = 0;
+        for (const std::string& L : SplitLines(Saved)) {
+            EXPECT_NE(Upper(L), Upper("Name=" + Case.Name)) << "a block takes the name that only lists hold";
+            NamingAfter += Names(L);
+        }
+        EXPECT_EQ(NamingAfter, Naming) << "the lines that name " << Case.Name << " changed";
+    }
+    EXPECT_GT(Checked, 0);
+}
+
+}  // namespace
+}  // namespace sarnova::test
