@@ -6,10 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#ifdef T9_CHECK
-#include <cstdio>
-#include <cstring>
-#endif
 #include <functional>
 #include <limits>
 #include <map>
@@ -305,14 +301,6 @@ bool FacetFold(const std::vector<TMVector>& Grids, int m, int Sectors, TMVector&
         else
 #endif
             CellNormals(Sector, Side, N);
-#ifdef T9_CHECK
-        {
-            static TCellNormals N2;
-            N2.Resize(m);
-            CellNormals(Sector, Side, N2);
-            if (N2.X != N.X || N2.Y != N.Y || N2.Z != N.Z || N2.UX != N.UX || N2.UY != N.UY || N2.UZ != N.UZ) { std::fprintf(stderr, "T9 FACET MISMATCH\n"); std::abort(); }
-        }
-#endif
         // Summed in the order the facets are stored: the cell's second triangle before its first.
         TMVector Mean{0, 0, 0};
         for (int I = 0; I < m; ++I)
@@ -328,9 +316,6 @@ bool FacetFold(const std::vector<TMVector>& Grids, int m, int Sectors, TMVector&
         else
 #endif
             Within = MeanLength > 0 && WithinMean(N, Mean, MeanLength);
-#ifdef T9_CHECK
-        if (Within != (MeanLength > 0 && WithinMean(N, Mean, MeanLength))) { std::fprintf(stderr, "T9 WITHIN MISMATCH\n"); std::abort(); }
-#endif
         if (Within) continue;
         for (int I = 0; I < m; ++I)
             for (int J = 0; J < m; ++J)
@@ -427,35 +412,114 @@ class TSectorPoints {
 public:
     explicit TSectorPoints(TFootprintNPatchEdge& E) : FEdge(E) {}
     TMVector At(double A, double B) {
-        const auto [It, New] = FKept.try_emplace(TKey{std::bit_cast<std::uint64_t>(A), std::bit_cast<std::uint64_t>(B)});
-        if (New) It->second = FEdge.EvaluateSector(A, B);
-        return It->second;
+        const std::uint64_t KA = std::bit_cast<std::uint64_t>(A), KB = std::bit_cast<std::uint64_t>(B);
+        if (4 * (FUsed + 1) > 3 * FSlots.size()) Grow();
+        TSlot& Slot = Find(KA, KB);
+        if (!Slot.Used) {
+            Slot = {KA, KB, FEdge.EvaluateSector(A, B), true};
+            ++FUsed;
+        }
+        return Slot.Point;
     }
 
 private:
-    struct TKey {
-        std::uint64_t A, B;
-        bool operator==(const TKey&) const = default;
+    struct TSlot {
+        std::uint64_t A = 0, B = 0;
+        TMVector Point;
+        bool Used = false;
     };
-    struct THash {
-        std::size_t operator()(const TKey& K) const { return std::size_t((K.A * 0x9E3779B97F4A7C15ULL) ^ (K.B + (K.B << 17) + (K.B >> 29))); }
-    };
+    // The slot of (A, B), or the free one where it would go (open addressing).
+    TSlot& Find(std::uint64_t A, std::uint64_t B) {
+        const std::size_t Mask = FSlots.size() - 1;
+        // Both coordinates' bits mixed into every bit of the place (a finaliser of the splitmix kind).
+        std::uint64_t H = A * 0x9E3779B97F4A7C15ULL ^ (B + 0x632BE59BD9B4E019ULL);
+        H = (H ^ (H >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        H = (H ^ (H >> 27)) * 0x94D049BB133111EBULL;
+        H ^= H >> 31;
+        for (std::size_t S = std::size_t(H) & Mask;; S = (S + 1) & Mask) {
+            TSlot& Slot = FSlots[S];
+            if (!Slot.Used || (Slot.A == A && Slot.B == B)) return Slot;
+        }
+    }
+    void Grow() {
+        std::vector<TSlot> Old(std::max<std::size_t>(256, 2 * FSlots.size()));
+        Old.swap(FSlots);
+        for (const TSlot& Slot : Old)
+            if (Slot.Used) Find(Slot.A, Slot.B) = Slot;
+    }
     TFootprintNPatchEdge& FEdge;
-    std::unordered_map<TKey, TMVector, THash> FKept;
+    std::vector<TSlot> FSlots;
+    std::size_t FUsed = 0;
 };
 
-// A pleat across the lines of sector E's m x m grid (Grid (i, j) at sector coordinates (i / m, j / m)).
-bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int m, double Tiny, TMVector& Where) {
+// Whether the chords P0 P1 and P1 P2 of every three grid points running on along a line of the
+// sector's m x m grid (Grid (i, j) at i (m + 1) + j) turn PlainlyStraight: the lines of constant j
+// first (i running), then those of constant i, from the first point of each line on, at
+// (Direction (m + 1) + L) (m - 1) + K.
+void PlainTurns(const std::vector<TMVector>& Grid, int m, std::vector<unsigned char>& Straight) {
     const auto G = [&Grid, m](int I, int J) -> const TMVector& { return Grid[std::size_t(I * (m + 1) + J)]; };
-    TSectorPoints Points(E);
+    Straight.resize(std::size_t(2 * (m + 1) * std::max(m - 1, 0)));
     for (int Direction = 0; Direction < 2; ++Direction)
         for (int L = 0; L <= m; ++L)
             for (int K = 0; K + 2 <= m; ++K) {
                 const TMVector& P0 = Direction == 0 ? G(K, L) : G(L, K);
                 const TMVector& P1 = Direction == 0 ? G(K + 1, L) : G(L, K + 1);
                 const TMVector& P2 = Direction == 0 ? G(K + 2, L) : G(L, K + 2);
+                Straight[std::size_t((Direction * (m + 1) + L) * (m - 1) + K)] = PlainlyStraight(VectorFromTo(P0, P1), VectorFromTo(P1, P2));
+            }
+}
+
+#ifdef SARNOVA_WIDE_FACETS
+// PlainTurns four chord pairs of a line at a time, each lane taking PlainlyStraight's steps.
+[[gnu::target("avx2,no-fma")]] void WidePlainTurns(const std::vector<TMVector>& Grid, int m, std::vector<unsigned char>& Straight) {
+    if (m < 6) return PlainTurns(Grid, m, Straight);
+    Straight.resize(std::size_t(2 * (m + 1) * (m - 1)));
+    const std::size_t Row = std::size_t(m + 1);
+    for (int Direction = 0; Direction < 2; ++Direction)
+        for (int L = 0; L <= m; ++L) {
+            // Point K of the line, and the step from one point to the next.
+            const TMVector* First = Direction == 0 ? &Grid[std::size_t(L)] : &Grid[std::size_t(L) * Row];
+            const std::size_t Step = Direction == 0 ? Row : 1;
+            unsigned char* Out = &Straight[std::size_t((Direction * (m + 1) + L) * (m - 1))];
+            // The last group of four ends at the last pair; the pairs it shares with the one before
+            // are worked out again, to the same answers.
+            for (int From = 0;; From = std::min(From + 4, m - 5)) {
+                const TMVector* P = First + std::size_t(From) * Step;
+                const TFacetLanes X0 = FacetLanes(P, Step, &TMVector::X), Y0 = FacetLanes(P, Step, &TMVector::Y), Z0 = FacetLanes(P, Step, &TMVector::Z);
+                const TFacetLanes X1 = FacetLanes(P + Step, Step, &TMVector::X), Y1 = FacetLanes(P + Step, Step, &TMVector::Y),
+                                  Z1 = FacetLanes(P + Step, Step, &TMVector::Z);
+                const TFacetLanes X2 = FacetLanes(P + 2 * Step, Step, &TMVector::X), Y2 = FacetLanes(P + 2 * Step, Step, &TMVector::Y),
+                                  Z2 = FacetLanes(P + 2 * Step, Step, &TMVector::Z);
+                const TFacetLanes AX = X1 - X0, AY = Y1 - Y0, AZ = Z1 - Z0, BX = X2 - X1, BY = Y2 - Y1, BZ = Z2 - Z1;
+                const TFacetLanes Along = AX * BX + AY * BY + AZ * BZ;
+                const TFacetLanes Squares = (AX * AX + AY * AY + AZ * AZ) * (BX * BX + BY * BY + BZ * BZ);
+                const auto Plain = (Along > 0) & (Squares > 1e-280) & (Squares < 1e280) & (Along * Along >= PlainTurnCosineSquared * Squares);
+                for (int Lane = 0; Lane < 4; ++Lane) Out[From + Lane] = Plain[Lane] != 0;
+                if (From == m - 5) break;
+            }
+        }
+}
+#endif
+
+// A pleat across the lines of sector E's m x m grid (Grid (i, j) at sector coordinates (i / m, j / m)).
+bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int m, double Tiny, TMVector& Where) {
+    const auto G = [&Grid, m](int I, int J) -> const TMVector& { return Grid[std::size_t(I * (m + 1) + J)]; };
+    TSectorPoints Points(E);
+    static std::vector<unsigned char> Straight;
+#ifdef SARNOVA_WIDE_FACETS
+    if (WideFacetsRun())
+        WidePlainTurns(Grid, m, Straight);
+    else
+#endif
+        PlainTurns(Grid, m, Straight);
+    for (int Direction = 0; Direction < 2; ++Direction)
+        for (int L = 0; L <= m; ++L)
+            for (int K = 0; K + 2 <= m; ++K) {
+                if (Straight[std::size_t((Direction * (m + 1) + L) * (m - 1) + K)]) continue;
+                const TMVector& P0 = Direction == 0 ? G(K, L) : G(L, K);
+                const TMVector& P1 = Direction == 0 ? G(K + 1, L) : G(L, K + 1);
+                const TMVector& P2 = Direction == 0 ? G(K + 2, L) : G(L, K + 2);
                 const TMVector A = VectorFromTo(P0, P1), B = VectorFromTo(P1, P2);
-                if (PlainlyStraight(A, B)) continue;
                 const double LA = VectorLength(A), LB = VectorLength(B);
                 if (!(LA > Tiny) || !(LB > Tiny) || VectorDot(A, B) >= ScreenTurnCosine * LA * LB) continue;
                 const TMVector Forward = VectorFromTo(P0, P2);
