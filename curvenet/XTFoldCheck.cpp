@@ -160,6 +160,119 @@ TMVector DifferenceNormal(const FAt& At, double U, double V) {
 // degrees from each other, or one turned against the sector's mean normal. A fold between the coarse
 // samples below, or a pleat inside a cell, is found with no evaluation of the patch. Grids holds the
 // sectors' grid points as TFootprintNPatch::SampleSectorGrids gives them.
+// The two triangles' normals of every cell of one sector's m x m grid, coordinate by coordinate:
+// triangle T of cell (i, j) at (2 i + T) m + j, Raw the cross product of its two sides as FacetFold
+// takes it, Unit that scaled to length 1 (where it has a length).
+struct TCellNormals {
+    int m = 0;
+    std::vector<double> X, Y, Z, UX, UY, UZ;
+    std::size_t At(int I, int J, int T) const { return std::size_t((2 * I + T) * m + J); }
+    TMVector Raw(std::size_t K) const { return {X[K], Y[K], Z[K]}; }
+    TMVector Unit(std::size_t K) const { return {UX[K], UY[K], UZ[K]}; }
+    void Resize(int Density) {
+        m = Density;
+        for (std::vector<double>* V : {&X, &Y, &Z, &UX, &UY, &UZ}) V->resize(std::size_t(2 * m * m));
+    }
+};
+
+// The normals of the sector whose grid point (i, j) is Sector[i + j Side] into N. Each the same bits
+// as the other form below, whichever runs.
+void CellNormals(const TMVector* Sector, std::size_t Side, TCellNormals& N) {
+    const int m = N.m;
+    for (int I = 0; I < m; ++I)
+        for (int J = 0; J < m; ++J)
+            for (int T = 0; T < 2; ++T) {
+                const TMVector* P = &Sector[std::size_t(I) + std::size_t(J) * Side];
+                const TMVector& A = T == 1 ? P[0] : P[Side];
+                const TMVector& B = P[1];
+                const TMVector& C = T == 1 ? P[Side] : P[Side + 1];
+                const TMVector Normal = VectorCross(VectorFromTo(A, C), VectorFromTo(A, B));
+                const double L = Norm(Normal);
+                const TMVector Unit = L > 0 ? VectorScale(Normal, 1 / L) : Normal;
+                const std::size_t K = N.At(I, J, T);
+                N.X[K] = Normal.X, N.Y[K] = Normal.Y, N.Z[K] = Normal.Z;
+                N.UX[K] = Unit.X, N.UY[K] = Unit.Y, N.UZ[K] = Unit.Z;
+            }
+}
+
+// Whether every unit normal of N lies within 45 degrees of Mean, whose length is MeanLength.
+bool WithinMean(const TCellNormals& N, const TMVector& Mean, double MeanLength) {
+    const double Least = std::numbers::sqrt2 / 2 * MeanLength;
+    for (std::size_t K = 0; K < N.UX.size(); ++K)
+        if (!(VectorDot(N.Unit(K), Mean) >= Least)) return false;
+    return true;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define SARNOVA_WIDE_FACETS 1
+typedef double TFacetLanes __attribute__((vector_size(32)));
+
+// One coordinate of four points Stride apart from P, a lane each.
+[[gnu::target("avx2,no-fma")]] inline TFacetLanes FacetLanes(const TMVector* P, std::size_t Stride, double TMVector::*Axis) {
+    return TFacetLanes{P[0].*Axis, P[Stride].*Axis, P[2 * Stride].*Axis, P[3 * Stride].*Axis};
+}
+
+[[gnu::target("avx2,no-fma")]] inline void StoreLanes(double* To, const TFacetLanes& V) { __builtin_memcpy(To, &V, sizeof V); }
+
+// CellNormals four cells of a row at a time, each lane taking the same steps on one cell, none fused.
+[[gnu::target("avx2,no-fma")]] void WideCellNormals(const TMVector* Sector, std::size_t Side, TCellNormals& N) {
+    const int m = N.m;
+    if (m % 4 != 0) return CellNormals(Sector, Side, N);
+    for (int I = 0; I < m; ++I)
+        for (int J = 0; J < m; J += 4) {
+            // Point (i + Di, j + Dj + lane) of the four cells at P + Di + Dj Side, one coordinate a vector.
+            const TMVector* P = &Sector[std::size_t(I) + std::size_t(J) * Side];
+            const TFacetLanes X00 = FacetLanes(P, Side, &TMVector::X), Y00 = FacetLanes(P, Side, &TMVector::Y),
+                              Z00 = FacetLanes(P, Side, &TMVector::Z);
+            const TFacetLanes X10 = FacetLanes(P + 1, Side, &TMVector::X), Y10 = FacetLanes(P + 1, Side, &TMVector::Y),
+                              Z10 = FacetLanes(P + 1, Side, &TMVector::Z);
+            const TFacetLanes X01 = FacetLanes(P + Side, Side, &TMVector::X), Y01 = FacetLanes(P + Side, Side, &TMVector::Y),
+                              Z01 = FacetLanes(P + Side, Side, &TMVector::Z);
+            const TFacetLanes X11 = FacetLanes(P + Side + 1, Side, &TMVector::X), Y11 = FacetLanes(P + Side + 1, Side, &TMVector::Y),
+                              Z11 = FacetLanes(P + Side + 1, Side, &TMVector::Z);
+            for (int T = 0; T < 2; ++T) {
+                // A, B and C as CellNormals takes them.
+                const TFacetLanes AX = T == 1 ? X00 : X01, AY = T == 1 ? Y00 : Y01, AZ = T == 1 ? Z00 : Z01;
+                const TFacetLanes CX = T == 1 ? X01 : X11, CY = T == 1 ? Y01 : Y11, CZ = T == 1 ? Z01 : Z11;
+                const TFacetLanes ACX = CX - AX, ACY = CY - AY, ACZ = CZ - AZ;
+                const TFacetLanes ABX = X10 - AX, ABY = Y10 - AY, ABZ = Z10 - AZ;
+                const TFacetLanes NX = ACZ * ABY - ACY * ABZ, NY = ACX * ABZ - ACZ * ABX, NZ = ACY * ABX - ACX * ABY;
+                const TFacetLanes L = __builtin_ia32_sqrtpd256(NX * NX + NY * NY + NZ * NZ);
+                const auto Long = L > 0;
+                const TFacetLanes S = 1 / L;
+                const std::size_t K = N.At(I, J, T);
+                StoreLanes(&N.X[K], NX);
+                StoreLanes(&N.Y[K], NY);
+                StoreLanes(&N.Z[K], NZ);
+                StoreLanes(&N.UX[K], Long ? NX * S : NX);
+                StoreLanes(&N.UY[K], Long ? NY * S : NY);
+                StoreLanes(&N.UZ[K], Long ? NZ * S : NZ);
+            }
+        }
+}
+
+// WithinMean four normals at a time.
+[[gnu::target("avx2,no-fma")]] bool WideWithinMean(const TCellNormals& N, const TMVector& Mean, double MeanLength) {
+    const std::size_t Count = N.UX.size();
+    if (Count % 4 != 0) return WithinMean(N, Mean, MeanLength);
+    const double Least = std::numbers::sqrt2 / 2 * MeanLength;
+    for (std::size_t K = 0; K < Count; K += 4) {
+        TFacetLanes UX, UY, UZ;
+        __builtin_memcpy(&UX, &N.UX[K], sizeof UX);
+        __builtin_memcpy(&UY, &N.UY[K], sizeof UY);
+        __builtin_memcpy(&UZ, &N.UZ[K], sizeof UZ);
+        const auto Within = UX * Mean.X + UY * Mean.Y + UZ * Mean.Z >= Least;
+        if (!(Within[0] && Within[1] && Within[2] && Within[3])) return false;
+    }
+    return true;
+}
+
+bool WideFacetsRun() {
+    static const bool Runs = __builtin_cpu_supports("avx2");
+    return Runs;
+}
+#endif
+
 bool FacetFold(const std::vector<TMVector>& Grids, int m, int Sectors, TMVector& Where) {
     const std::size_t Side = std::size_t(m + 1);
     // The corners of cell (I, J)'s triangle T in sector S: the second (T = 1) holds (i, j), (i + 1, j),
@@ -170,38 +283,44 @@ bool FacetFold(const std::vector<TMVector>& Grids, int m, int Sectors, TMVector&
         B = P[1];
         C = T == 1 ? P[Side] : P[Side + 1];
     };
-    // The two triangles' unit normals of cell (i, j) at 2 (i m + j) and the next.
     // Kept from call to call: face after face has sectors of the same density.
-    static std::vector<TMVector> N;
-    N.resize(std::size_t(2 * m * m));
+    static TCellNormals N;
+    N.Resize(m);
     // Cells up to a quarter of the sector apart: a turn over half a right angle each way spread
     // across that much is a ripple the sampled grid (two of its steps) calls a fold as well.
     const int Reach = std::max(2, (m + 3) / 4);
-    const auto Cell = [m](int I, int J, int T) -> const TMVector& { return N[std::size_t(2 * (I * m + J) + T)]; };
+    const auto Cell = [](int I, int J, int T) { return N.Unit(N.At(I, J, T)); };
+#ifdef SARNOVA_WIDE_FACETS
+    const bool Wide = WideFacetsRun();
+#endif
     for (int S = 0; S < Sectors; ++S) {
+        const TMVector* Sector = &Grids[std::size_t(S) * Side * Side];
+#ifdef SARNOVA_WIDE_FACETS
+        if (Wide)
+            WideCellNormals(Sector, Side, N);
+        else
+#endif
+            CellNormals(Sector, Side, N);
+        // Summed in the order the facets are stored: the cell's second triangle before its first.
         TMVector Mean{0, 0, 0};
-        // In the order the facets are stored: the cell's second triangle before its first.
         for (int I = 0; I < m; ++I)
             for (int J = 0; J < m; ++J)
-                for (int T = 0; T < 2; ++T) {
-                    TMVector A, B, C;
-                    Corners(S, I, J, T, A, B, C);
-                    const TMVector Normal = VectorCross(VectorFromTo(A, C), VectorFromTo(A, B));
-                    const double L = Norm(Normal);
-                    N[std::size_t(2 * (I * m + J) + T)] = L > 0 ? VectorScale(Normal, 1 / L) : Normal;
-                    Mean = VectorAdd(Mean, Normal);
-                }
+                for (int T = 0; T < 2; ++T) Mean = VectorAdd(Mean, N.Raw(N.At(I, J, T)));
         // Normals all within 45 degrees of the mean one are within 90 degrees of each other: the
         // sector has no fold, and its pairs need not be looked at.
         const double MeanLength = Norm(Mean);
-        if (MeanLength > 0 && std::all_of(N.begin(), N.end(), [&](const TMVector& Here) {
-                return VectorDot(Here, Mean) >= std::numbers::sqrt2 / 2 * MeanLength;
-            }))
-            continue;
+        bool Within = false;
+#ifdef SARNOVA_WIDE_FACETS
+        if (Wide)
+            Within = MeanLength > 0 && WideWithinMean(N, Mean, MeanLength);
+        else
+#endif
+            Within = MeanLength > 0 && WithinMean(N, Mean, MeanLength);
+        if (Within) continue;
         for (int I = 0; I < m; ++I)
             for (int J = 0; J < m; ++J)
                 for (int T = 0; T < 2; ++T) {
-                    const TMVector& Here = Cell(I, J, T);
+                    const TMVector Here = Cell(I, J, T);
                     bool Turned = VectorDot(Here, Mean) < 0 || VectorDot(Here, Cell(I, J, 1 - T)) < 0;
                     for (int D = 1; D <= Reach && !Turned; ++D)
                         for (int U = 0; U < 2 && !Turned; ++U)
@@ -285,17 +404,122 @@ inline bool PlainlyStraight(const TMVector& A, const TMVector& B) {
     return Along > 0 && Squares > 1e-280 && Squares < 1e280 && Along * Along >= PlainTurnCosineSquared * Squares;
 }
 
-// A pleat across the lines of sector E's m x m grid (Grid (i, j) at sector coordinates (i / m, j / m)).
-bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int m, double Tiny, TMVector& Where) {
+// The points of a sector by their sector coordinates' bits, for the walks of one sector: a sharp turn
+// is walked on up to eleven lines beside it, and the turns of neighbouring grid lines, which a bend
+// across the sector sets off together, walk many of the same lines at the same places. A point is
+// a function of its coordinates alone, so a kept one is the one the patch gives again.
+class TSectorPoints {
+public:
+    explicit TSectorPoints(TFootprintNPatchEdge& E) : FEdge(E) {}
+    TMVector At(double A, double B) {
+        const std::uint64_t KA = std::bit_cast<std::uint64_t>(A), KB = std::bit_cast<std::uint64_t>(B);
+        if (4 * (FUsed + 1) > 3 * FSlots.size()) Grow();
+        TSlot& Slot = Find(KA, KB);
+        if (!Slot.Used) {
+            Slot = {KA, KB, FEdge.EvaluateSector(A, B), true};
+            ++FUsed;
+        }
+        return Slot.Point;
+    }
+
+private:
+    struct TSlot {
+        std::uint64_t A = 0, B = 0;
+        TMVector Point;
+        bool Used = false;
+    };
+    // The slot of (A, B), or the free one where it would go (open addressing).
+    TSlot& Find(std::uint64_t A, std::uint64_t B) {
+        const std::size_t Mask = FSlots.size() - 1;
+        // Both coordinates' bits mixed into every bit of the place (a finaliser of the splitmix kind).
+        std::uint64_t H = A * 0x9E3779B97F4A7C15ULL ^ (B + 0x632BE59BD9B4E019ULL);
+        H = (H ^ (H >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        H = (H ^ (H >> 27)) * 0x94D049BB133111EBULL;
+        H ^= H >> 31;
+        for (std::size_t S = std::size_t(H) & Mask;; S = (S + 1) & Mask) {
+            TSlot& Slot = FSlots[S];
+            if (!Slot.Used || (Slot.A == A && Slot.B == B)) return Slot;
+        }
+    }
+    void Grow() {
+        std::vector<TSlot> Old(std::max<std::size_t>(256, 2 * FSlots.size()));
+        Old.swap(FSlots);
+        for (const TSlot& Slot : Old)
+            if (Slot.Used) Find(Slot.A, Slot.B) = Slot;
+    }
+    TFootprintNPatchEdge& FEdge;
+    std::vector<TSlot> FSlots;
+    std::size_t FUsed = 0;
+};
+
+// Whether the chords P0 P1 and P1 P2 of every three grid points running on along a line of the
+// sector's m x m grid (Grid (i, j) at i (m + 1) + j) turn PlainlyStraight: the lines of constant j
+// first (i running), then those of constant i, from the first point of each line on, at
+// (Direction (m + 1) + L) (m - 1) + K.
+void PlainTurns(const std::vector<TMVector>& Grid, int m, std::vector<unsigned char>& Straight) {
     const auto G = [&Grid, m](int I, int J) -> const TMVector& { return Grid[std::size_t(I * (m + 1) + J)]; };
+    Straight.resize(std::size_t(2 * (m + 1) * std::max(m - 1, 0)));
     for (int Direction = 0; Direction < 2; ++Direction)
         for (int L = 0; L <= m; ++L)
             for (int K = 0; K + 2 <= m; ++K) {
                 const TMVector& P0 = Direction == 0 ? G(K, L) : G(L, K);
                 const TMVector& P1 = Direction == 0 ? G(K + 1, L) : G(L, K + 1);
                 const TMVector& P2 = Direction == 0 ? G(K + 2, L) : G(L, K + 2);
+                Straight[std::size_t((Direction * (m + 1) + L) * (m - 1) + K)] = PlainlyStraight(VectorFromTo(P0, P1), VectorFromTo(P1, P2));
+            }
+}
+
+#ifdef SARNOVA_WIDE_FACETS
+// PlainTurns four chord pairs of a line at a time, each lane taking PlainlyStraight's steps.
+[[gnu::target("avx2,no-fma")]] void WidePlainTurns(const std::vector<TMVector>& Grid, int m, std::vector<unsigned char>& Straight) {
+    if (m < 6) return PlainTurns(Grid, m, Straight);
+    Straight.resize(std::size_t(2 * (m + 1) * (m - 1)));
+    const std::size_t Row = std::size_t(m + 1);
+    for (int Direction = 0; Direction < 2; ++Direction)
+        for (int L = 0; L <= m; ++L) {
+            // Point K of the line, and the step from one point to the next.
+            const TMVector* First = Direction == 0 ? &Grid[std::size_t(L)] : &Grid[std::size_t(L) * Row];
+            const std::size_t Step = Direction == 0 ? Row : 1;
+            unsigned char* Out = &Straight[std::size_t((Direction * (m + 1) + L) * (m - 1))];
+            // The last group of four ends at the last pair; the pairs it shares with the one before
+            // are worked out again, to the same answers.
+            for (int From = 0;; From = std::min(From + 4, m - 5)) {
+                const TMVector* P = First + std::size_t(From) * Step;
+                const TFacetLanes X0 = FacetLanes(P, Step, &TMVector::X), Y0 = FacetLanes(P, Step, &TMVector::Y), Z0 = FacetLanes(P, Step, &TMVector::Z);
+                const TFacetLanes X1 = FacetLanes(P + Step, Step, &TMVector::X), Y1 = FacetLanes(P + Step, Step, &TMVector::Y),
+                                  Z1 = FacetLanes(P + Step, Step, &TMVector::Z);
+                const TFacetLanes X2 = FacetLanes(P + 2 * Step, Step, &TMVector::X), Y2 = FacetLanes(P + 2 * Step, Step, &TMVector::Y),
+                                  Z2 = FacetLanes(P + 2 * Step, Step, &TMVector::Z);
+                const TFacetLanes AX = X1 - X0, AY = Y1 - Y0, AZ = Z1 - Z0, BX = X2 - X1, BY = Y2 - Y1, BZ = Z2 - Z1;
+                const TFacetLanes Along = AX * BX + AY * BY + AZ * BZ;
+                const TFacetLanes Squares = (AX * AX + AY * AY + AZ * AZ) * (BX * BX + BY * BY + BZ * BZ);
+                const auto Plain = (Along > 0) & (Squares > 1e-280) & (Squares < 1e280) & (Along * Along >= PlainTurnCosineSquared * Squares);
+                for (int Lane = 0; Lane < 4; ++Lane) Out[From + Lane] = Plain[Lane] != 0;
+                if (From == m - 5) break;
+            }
+        }
+}
+#endif
+
+// A pleat across the lines of sector E's m x m grid (Grid (i, j) at sector coordinates (i / m, j / m)).
+bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int m, double Tiny, TMVector& Where) {
+    const auto G = [&Grid, m](int I, int J) -> const TMVector& { return Grid[std::size_t(I * (m + 1) + J)]; };
+    TSectorPoints Points(E);
+    static std::vector<unsigned char> Straight;
+#ifdef SARNOVA_WIDE_FACETS
+    if (WideFacetsRun())
+        WidePlainTurns(Grid, m, Straight);
+    else
+#endif
+        PlainTurns(Grid, m, Straight);
+    for (int Direction = 0; Direction < 2; ++Direction)
+        for (int L = 0; L <= m; ++L)
+            for (int K = 0; K + 2 <= m; ++K) {
+                if (Straight[std::size_t((Direction * (m + 1) + L) * (m - 1) + K)]) continue;
+                const TMVector& P0 = Direction == 0 ? G(K, L) : G(L, K);
+                const TMVector& P1 = Direction == 0 ? G(K + 1, L) : G(L, K + 1);
+                const TMVector& P2 = Direction == 0 ? G(K + 2, L) : G(L, K + 2);
                 const TMVector A = VectorFromTo(P0, P1), B = VectorFromTo(P1, P2);
-                if (PlainlyStraight(A, B)) continue;
                 const double LA = VectorLength(A), LB = VectorLength(B);
                 if (!(LA > Tiny) || !(LB > Tiny) || VectorDot(A, B) >= ScreenTurnCosine * LA * LB) continue;
                 const TMVector Forward = VectorFromTo(P0, P2);
@@ -308,8 +532,8 @@ bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int
                 for (const double Beside : {0.0, -0.15, 0.15, -0.3, 0.3, -0.5, 0.5, -0.7, 0.7, -0.9, 0.9}) {
                     const double Along = (L + Beside) / m;
                     if (Along < 0 || Along > 1) continue;
-                    const std::function<TMVector(double)> At = [&E, Direction, Along](double T) {
-                        return Direction == 0 ? E.EvaluateSector(T, Along) : E.EvaluateSector(Along, T);
+                    const std::function<TMVector(double)> At = [&Points, Direction, Along](double T) {
+                        return Direction == 0 ? Points.At(T, Along) : Points.At(Along, T);
                     };
                     if (PleatInSpan(At, double(K) / m, double(K + 2) / m, Forward, Turn(A, B, Tiny), Tiny, Where)) return true;
                 }

@@ -213,6 +213,79 @@ TWeights FittedWeights(TBSpline& Tangent, double S0, double T0, double S1, doubl
     return {std::move(A), std::move(B)};
 }
 
+// The control points of C when it is one span of order k (k equal knots at each end of a range,
+// as its knots stand once brought up to date); false otherwise.
+bool SingleSpan(TBSpline& C, std::vector<TMVector>& Points) {
+    C.UpdateKnots();
+    const int n = C.Count(), k = C.GetOrder();
+    if (k < 1 || n != k || n + k > MaxKnots) return false;
+    const double Lower = C.Knot(1), Upper = C.Knot(n + k);
+    if (!(Lower < Upper)) return false;
+    for (int i = 1; i <= k; ++i)
+        if (C.Knot(i) != Lower || C.Knot(k + i) != Upper) return false;
+    Points.clear();
+    for (int i = 0; i < n; ++i) Points.push_back(C.Point(i)->Vector());
+    return true;
+}
+
+// The product of two single spans over one range, point by point as the B-spline product forms the
+// product of two Bezier segments: the same terms in the same order.
+std::vector<TMVector> SpanProduct(const std::vector<TMVector>& A, const std::vector<TMVector>& B) {
+    const int pA = static_cast<int>(A.size()) - 1, pB = static_cast<int>(B.size()) - 1, Degree = pA + pB;
+    std::vector<TMVector> R;
+    for (int i = 0; i <= Degree; ++i) {
+        TMVector Q{0, 0, 0};
+        for (int j = std::max(0, i - pB); j <= std::min(pA, i); ++j) {
+            const TMVector& a = A[static_cast<std::size_t>(j)];
+            const TMVector& b = B[static_cast<std::size_t>(i - j)];
+            const double c = Binomial(static_cast<unsigned>(pA), static_cast<unsigned>(j)) *
+                             Binomial(static_cast<unsigned>(pB), static_cast<unsigned>(i - j)) /
+                             Binomial(static_cast<unsigned>(Degree), static_cast<unsigned>(i));
+            Q = VectorAdd(Q, {c * a.X * b.X, c * a.Y * b.Y, c * a.Z * b.Z});
+        }
+        R.push_back(Q);
+    }
+    return R;
+}
+
+// S (t) Tangent (t) + T (t) Ribbon (t) with S and T running straight from S0 to S1 and from T0 to T1,
+// where Tangent and Ribbon are each one span: the very curve that the B-spline product and sum of
+// the two factors give (the lower product raised to the higher's order, on the knots 0 and 1), made
+// without their general machinery. Null where either is not one span.
+std::unique_ptr<TBSpline> StraightOnSpans(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, double S1, double T1) {
+    std::vector<TMVector> PT, PR;
+    if (!SingleSpan(Tangent, PT) || !SingleSpan(Ribbon, PR)) return nullptr;
+    std::vector<TMVector> A = SpanProduct({{S0, S0, S0}, {S1, S1, S1}}, PT);
+    std::vector<TMVector> B = SpanProduct({{T0, T0, T0}, {T1, T1, T1}}, PR);
+    // The lower order raised: its product with the constant 1 of the missing degree.
+    const auto Raise = [](std::vector<TMVector>& P, std::size_t Count) {
+        if (P.size() < Count) P = SpanProduct(P, std::vector<TMVector>(Count - P.size() + 1, TMVector{1, 1, 1}));
+    };
+    const std::size_t Count = std::max(A.size(), B.size());
+    Raise(A, Count);
+    Raise(B, Count);
+    const int k = static_cast<int>(Count);
+    if (2 * k > MaxKnots) return nullptr;
+    // The settings of the straight factor the general product starts from.
+    std::unique_ptr<TBSpline> Result = Straight(S0, S1);
+    while (Result->Count() > 0) Result->Delete(Result->Count() - 1);
+    Result->SetOrder(k);
+    for (std::size_t i = 0; i < Count; ++i) Result->AddVector(VectorAdd(A[i], B[i]));
+    Result->KnotType = ktNonUniform;
+    std::vector<double> Knots(Count, 0.0);
+    Knots.insert(Knots.end(), Count, 1.0);
+    Result->SetKnots(Knots);
+    return Result;
+}
+
+// The field of straight weights: StraightOnSpans where it applies, else the B-spline product and sum.
+std::unique_ptr<TBSpline> StraightField(TWeights& W, TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, double S1, double T1) {
+    if (std::unique_ptr<TBSpline> Made = StraightOnSpans(Tangent, Ribbon, S0, T0, S1, T1)) {
+        return Made;
+    }
+    return W.A->Multiply(Tangent)->Sum(*W.B->Multiply(Ribbon));
+}
+
 }  // namespace
 
 std::unique_ptr<TBSpline> CrossDerivativeInPlane(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, double S1,
@@ -223,7 +296,7 @@ std::unique_ptr<TBSpline> CrossDerivativeInPlane(TBSpline& Tangent, TBSpline& Ri
     // A first look at a quarter of the samples: straight weights well within the limit there are
     // kept without the full look.
     if (Strays(Best, Sample(Tangent, Ribbon, S0, T0, S1, T1, 2)) <= Stray / 2)
-        return Best.A->Multiply(Tangent)->Sum(*Best.B->Multiply(Ribbon));
+        return StraightField(Best, Tangent, Ribbon, S0, T0, S1, T1);
     const TSamples S = Sample(Tangent, Ribbon, S0, T0, S1, T1, 8);
     double Least = Strays(Best, S);
     for (int Split = 1; Split <= 4 && Least > Stray; Split *= 2) {

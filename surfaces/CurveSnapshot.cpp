@@ -107,10 +107,10 @@ TMVector TCurveSnapshot::Point(double T) {
             default: break;
         }
     if (FSingleSpan && T >= FKnots.front() && T < FKnots.back()) switch (FOrder) {
-            case 3: return PointOnSpan<3>(T);
-            case 4: return PointOnSpan<4>(T);
-            case 5: return PointOnSpan<5>(T);
-            case 6: return PointOnSpan<6>(T);
+            case 3: return ExactInteriorPoint<3>(T, 3);
+            case 4: return ExactInteriorPoint<4>(T, 4);
+            case 5: return ExactInteriorPoint<5>(T, 5);
+            case 6: return ExactInteriorPoint<6>(T, 6);
             default: break;
         }
     return FExactReciprocals ? PointAt<true>(T) : PointAt<false>(T);
@@ -284,37 +284,10 @@ void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVect
 }
 
 template <int K>
-TMVector TCurveSnapshot::PointOnSpan(double T) {
-    // PointAt's steps for the one span there is: the knot below T is the K-th, the window is fixed, and
-    // every division is an exact multiplication.
-    constexpr int m = 2 * K;
-    const double* U = FKnots.data() - 1;  // U[1 .. m]
-    double V[K + 2];
-    for (int i = 1; i <= K + 1; ++i) V[i] = 0.0;
-    V[K] = 1.0;
-#pragma GCC unroll 8
-    for (int p = 2; p <= K; ++p) {
-        const double* R = FReciprocals.data() + (p - 1) * (m + 1);
-#pragma GCC unroll 8
-        for (int i = K - p + 1; i <= K; ++i) {
-            const double Ni = V[i];
-            const double Ni1 = V[i + 1];
-            // Both terms are formed and the zero ones dropped after: no branch to mispredict.
-            const double A = (T - U[i]) * Ni * R[i];
-            const double B = (U[i + p] - T) * Ni1 * R[i + 1];
-            V[i] = (Ni != 0 ? A : 0.0) + (Ni1 != 0 ? B : 0.0);
-        }
-    }
-    TMVector Result{0, 0, 0};
-    AddWeightedPoints(V, 1, K, Result);
-    return Result;
-}
-
-template <int K>
 [[gnu::always_inline]] inline TMVector TCurveSnapshot::PointOnUnitSpan(double T) {
-    // PointOnSpan on the knots 0 (K times) and 1 (K times), 0 <= T < 1. There T - U[i] is T itself,
+    // ExactInteriorPoint on the knots 0 (K times) and 1 (K times), 0 <= T < 1. There T - U[i] is T itself,
     // U[i + p] - T is 1 - T, and each reciprocal that meets a basis value other than zero is 1, by
-    // which a multiplication changes no bit. The terms PointOnSpan drops (a basis value of zero) are
+    // which a multiplication changes no bit. The terms ExactInteriorPoint drops (a basis value of zero) are
     // zero here too, T and 1 - T being finite and not negative: each step is T N[i] + (1 - T) N[i + 1],
     // the same bits.
     double V[K + 2];
@@ -335,6 +308,34 @@ void TCurveSnapshot::AddWeightedPoints(const double* V, int First, int Last, TMV
             Result.Z += b * P.Z;
         }
     }
+}
+
+template <int K>
+TMVector TCurveSnapshot::ExactInteriorPoint(double T, int s) {
+    // With K <= s <= n = m - K, PointAt's window is s - K + 1 .. s + 1 and each step p runs over
+    // i = s - p + 1 .. s (a single span is s = K = n): the same steps, unrolled.
+    const int m = FCount + K;
+    const double* U = FKnots.data() - 1;  // U[1 .. m]
+    double* V = FBasis.data();
+#pragma GCC unroll 8
+    for (int i = s - K + 1; i <= s + 1; ++i) V[i] = 0.0;
+    V[s] = 1.0;
+#pragma GCC unroll 8
+    for (int p = 2; p <= K; ++p) {
+        const double* R = FReciprocals.data() + (p - 1) * (m + 1);
+#pragma GCC unroll 8
+        for (int i = s - p + 1; i <= s; ++i) {
+            const double Ni = V[i];
+            const double Ni1 = V[i + 1];
+            // Both terms are formed and the zero ones dropped after: no branch to mispredict.
+            const double A = (T - U[i]) * Ni * R[i];
+            const double B = (U[i + p] - T) * Ni1 * R[i + 1];
+            V[i] = (Ni != 0 ? A : 0.0) + (Ni1 != 0 ? B : 0.0);
+        }
+    }
+    TMVector Result{0, 0, 0};
+    AddWeightedPoints(V, s - K + 1, s, Result);
+    return Result;
 }
 
 template <bool Exact>
@@ -362,6 +363,15 @@ TMVector TCurveSnapshot::PointAt(double T) {
             } else {
                 Count = Half;
             }
+        }
+        if constexpr (Exact) {
+            if (s >= k && s <= n) switch (k) {
+                    case 3: return ExactInteriorPoint<3>(T, s);
+                    case 4: return ExactInteriorPoint<4>(T, s);
+                    case 5: return ExactInteriorPoint<5>(T, s);
+                    case 6: return ExactInteriorPoint<6>(T, s);
+                    default: break;
+                }
         }
         const int Lo = std::max(1, s - k + 1);
         for (int i = Lo; i <= std::min(s + 1, m); ++i) V[i] = 0.0;

@@ -32,8 +32,10 @@ public:
 private:
     template <bool Exact>
     TMVector PointAt(double T);
+    // PointAt<true> of order K where T lies in span s away from the ends (K <= s <= n), a single
+    // span among them: the same steps, their bounds fixed.
     template <int K>
-    TMVector PointOnSpan(double T);
+    TMVector ExactInteriorPoint(double T, int s);
     template <int K>
     TMVector PointOnUnitSpan(double T);
     template <int K>

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace sarnova {
 namespace {
@@ -105,6 +108,51 @@ TEST(CrossDerivative, AnEvenSideInOnePlaneKeepsTheStraightWeights) {
             VectorAdd(VectorScale(At(*Tangent, F), 0.3 - 0.5 * F), VectorScale(At(Ribbon, F), 2 + F));
         EXPECT_LE(VectorDistance(At(*C, F), Linear), 1e-12) << F;
     }
+}
+
+// A side whose straight weights are kept (a straight side drawn at even speed, a ribbon that does not
+// turn) gives the very curve of the B-spline product and sum of its straight weights and its two
+// fields, to the bit: for sides and ribbons of one span of every order the schemes meet, their orders
+// equal or not, on any parameter range, drawn at random.
+TEST(CrossDerivative, StraightWeightsGiveTheProductsAndSumOfTheFieldsToTheBit) {
+    std::mt19937 Random(39);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Bits = [](double X) { return std::bit_cast<std::uint64_t>(X); };
+    for (int SideOrder = 2; SideOrder <= 6; ++SideOrder)
+        for (int RibbonOrder = 1; RibbonOrder <= 5; ++RibbonOrder)
+            for (int Draw = 0; Draw < 3; ++Draw) {
+                const std::string Name = "side order " + std::to_string(SideOrder) + ", ribbon order " + std::to_string(RibbonOrder) +
+                                         ", draw " + std::to_string(Draw);
+                const TMVector Along{Uniform(-3, 3), Uniform(-3, 3), Uniform(-3, 3)}, Start{Uniform(-9, 9), Uniform(-9, 9), Uniform(-9, 9)};
+                TBSpline W(SideOrder);
+                for (int I = 0; I < SideOrder; ++I) W.AddVector(VectorAdd(Start, VectorScale(Along, I)));
+                W.UpdateKnots();
+                if (Draw > 0) W.Reparameterise(Uniform(-5, 0), Uniform(1, 40));
+                const std::unique_ptr<TBSpline> Tangent = W.Derivative();
+                const TMVector Across = VectorCross(Along, {Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)});
+                TBSpline Ribbon(RibbonOrder);
+                for (int I = 0; I < RibbonOrder; ++I) Ribbon.AddVector(Across);
+                Ribbon.UpdateKnots();
+                const double S0 = Uniform(-1, 1), T0 = Uniform(0.5, 3), S1 = Uniform(-1, 1), T1 = Uniform(0.5, 3);
+                const std::unique_ptr<TBSpline> C = CrossDerivativeInPlane(*Tangent, Ribbon, S0, T0, S1, T1);
+                TBSpline A(2), B(2);
+                A.AddVector({S0, S0, S0});
+                A.AddVector({S1, S1, S1});
+                B.AddVector({T0, T0, T0});
+                B.AddVector({T1, T1, T1});
+                A.UpdateKnots();
+                B.UpdateKnots();
+                const std::unique_ptr<TBSpline> Expected = A.Multiply(*Tangent)->Sum(*B.Multiply(Ribbon));
+                ASSERT_EQ(C->GetOrder(), Expected->GetOrder()) << Name;
+                ASSERT_EQ(C->Count(), Expected->Count()) << Name;
+                C->UpdateKnots();
+                Expected->UpdateKnots();
+                for (int K = 1; K <= C->KnotCount(); ++K) EXPECT_EQ(Bits(C->Knot(K)), Bits(Expected->Knot(K))) << Name << ", knot " << K;
+                for (int I = 0; I < C->Count(); ++I) {
+                    const TMVector P = std::as_const(*C).Point(I)->Vector(), Q = std::as_const(*Expected).Point(I)->Vector();
+                    EXPECT_TRUE(Bits(P.X) == Bits(Q.X) && Bits(P.Y) == Bits(Q.Y) && Bits(P.Z) == Bits(Q.Z)) << Name << ", point " << I;
+                }
+            }
 }
 
 }  // namespace
