@@ -1015,6 +1015,11 @@ void TTarvoHull::ReadBlock(TTextReader& F, bool BindCurves) {
         if (Counted) CheckListCount(F, {.Names = true, .EndKeys = EndKeys});
     }
     ReadParameters.LoadFromText(F);
+    // A name given twice is a damaged line (a letter lost from another parameter's name): the hull
+    // would read the first, and make up the one whose line it was.
+    for (int I = 0; I < ReadParameters.Count(); ++I)
+        if (const std::string& Given = ReadParameters.Items(I).Name; ReadParameters.IndexOf(Given) != I)
+            throw EGeometryError("Parameter " + Given + " given twice in hull block");
     const bool Bulb = UpperCase(F.ReadLine()).find("TRUE") != std::string::npos;
     TTarvoBulb ReadBulb;
     if (Bulb) ReadBulb.LoadFromText(F);

@@ -416,6 +416,30 @@ TEST_F(EveryCount, HullParametersAreCountedWithoutTheBulbSwitch) {
         }
 }
 
+// A parameter line whose name became another parameter's (a letter lost: "PMBA" read as "PMB") is a
+// damaged hull block, kept as it was: not a second value for the other, nor the lost one made up anew.
+TEST_F(EveryCount, AHullParameterGivenTwiceKeepsItsBlock) {
+    const std::vector<std::string> Lines =
+        SplitLines(Own(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo"));
+    const auto First = static_cast<std::size_t>(
+        std::find_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.rfind("NumParameters=", 0) == 0; }) -
+        Lines.begin());
+    ASSERT_LT(First, Lines.size());
+    const int N = std::stoi(Lines[First].substr(14));
+    const auto NameOf = [&](int I) {
+        const std::string& L = Lines[First + 1 + static_cast<std::size_t>(I)];
+        return L.substr(0, L.find('='));
+    };
+    // Each line named as the one before it, and the last as the first (in either case).
+    for (const auto& [At, As] : std::vector<std::pair<int, std::string>>{{1, NameOf(0)}, {N - 1, NameOf(N - 2)}, {N - 1, "draught"}}) {
+        std::vector<std::string> Changed = Lines;
+        std::string& L = Changed[First + 1 + static_cast<std::size_t>(At)];
+        L = As + L.substr(L.find('='));
+        SCOPED_TRACE(L);
+        ExpectKeptAndNamed(Changed, "given twice");
+    }
+}
+
 // A damaged closed group that holds a group of a kind this version does not know is kept to its own end
 // line, past the inner group's.
 TEST_F(EveryCount, AGroupAroundAGroupOfAnUnknownKindKeepsItsEnd) {
