@@ -1085,6 +1085,63 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
     return Folds;
 }
 
+namespace {
+
+// The ridge check's grid: samples a twentieth of the patch apart, kept 2 % inside its sides.
+constexpr int RidgeSteps = 20;
+constexpr int RidgeSide = RidgeSteps + 1;
+double RidgeSample(int K) { return 0.02 + 0.96 * K / RidgeSteps; }
+
+// The first place on the grid whose normal (Normal(A, B) at RidgeSample(A), RidgeSample(B)) lies
+// more than 60 degrees from its neighbour's along either parameter.
+template <typename FNormal, typename FPoint>
+bool FirstRidge(const FNormal& Normal, const FPoint& Point, TMVector& Where) {
+    std::vector<TMVector> N(std::size_t(RidgeSide * RidgeSide));
+    for (int A = 0; A < RidgeSide; ++A)
+        for (int B = 0; B < RidgeSide; ++B) {
+            TMVector Here = Normal(RidgeSample(A), RidgeSample(B));
+            const double L = Norm(Here);
+            N[std::size_t(A * RidgeSide + B)] = L > 0 ? VectorScale(Here, 1 / L) : TMVector{0, 0, 0};
+        }
+    const auto At = [&N](int A, int B) -> const TMVector& { return N[std::size_t(A * RidgeSide + B)]; };
+    for (int A = 0; A < RidgeSide; ++A)
+        for (int B = 0; B < RidgeSide; ++B) {
+            const TMVector& Here = At(A, B);
+            if (Norm(Here) == 0) continue;
+            const bool Turned = (A + 1 < RidgeSide && Norm(At(A + 1, B)) > 0 && VectorDot(Here, At(A + 1, B)) < SectorKink) ||
+                                (B + 1 < RidgeSide && Norm(At(A, B + 1)) > 0 && VectorDot(Here, At(A, B + 1)) < SectorKink);
+            if (Turned) {
+                Where = Point(RidgeSample(A), RidgeSample(B));
+                return true;
+            }
+        }
+    return false;
+}
+
+}  // namespace
+
+bool FindRidge(TXTPatchFace& Face, TMVector& Where) {
+    if (TSurface* S = Face.Surface()) {
+        const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
+        const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
+        const auto Normal = [&](double A, double B) {
+            const TSurfaceFirstDerivatives D = S->EvaluateFirstDerivatives(U(A), V(B));
+            return VectorCross(D.Su, D.Sv);
+        };
+        const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
+        return FirstRidge(Normal, Point, Where);
+    }
+    TFootprintNPatch* P = Face.NPatch();
+    if (P == nullptr || !P->FootprintValid()) return false;
+    for (int K = 0; K < P->Edges().Count(); ++K) {
+        auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
+        const auto At = [E](double A, double B) { return E->EvaluateSector(A, B); };
+        const auto Normal = [&At](double A, double B) { return DifferenceNormal(At, A, B); };
+        if (FirstRidge(Normal, At, Where)) return true;
+    }
+    return false;
+}
+
 bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
     // A subdivision patch's facets are at hand: a face patched whole by one is looked at too.

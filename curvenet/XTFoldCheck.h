@@ -73,6 +73,13 @@ private:
 // sharing a side. Where is a point of the patch there. False without a fold or without a patch.
 bool FindFold(TXTPatchFace& Face, TMVector& Where);
 
+// A ridge in Face's patch: neighbouring normals more than 60 degrees apart on a 21 x 21 grid over
+// the patch surface (kept 2 % inside its sides), or over each sector of its N-sided patch. A fair
+// patch turns a few degrees between such samples; one that bends that sharply between them is
+// pleated, though no normal turns back as far as FindFold looks for. Where is a point there. False
+// without a ridge or without a patch.
+bool FindRidge(TXTPatchFace& Face, TMVector& Where);
+
 // Looks for a fold in every piece of a face just built split; where there is one, the face gives up
 // its pieces with their patches and reports "Face whose patch folds over at [..] has no patch: divide
 // it by a curve near that point" with the face's box. True when refused. A face patched whole is

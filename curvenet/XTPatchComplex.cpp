@@ -571,7 +571,12 @@ void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const T
                 TFaces& Leaves = FLocalManifold->Faces();
                 for (int I = 0; I < Leaves.Count(); ++I)
                     if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) BuildLeaf(*P, Options, Routine, Surface);
-                if (!LeavesFold()) return;
+                // Where the triangle has a sharp tip at an end of its bent side (a foredeck whose sheer
+                // a station meets forward of the last beam, the deck's tip at the stem head), the
+                // split points of the other sides lie deep towards the tip opposite, and the piece at
+                // the sharp tip, long and narrow, can pleat without turning over: such pieces are
+                // split round the centre as any face instead.
+                if (!LeavesFold() && !LeavesRidge()) return;
             }
             FLocalManifold.reset();
         }
@@ -648,14 +653,18 @@ TXTPatchFace* TXTPatchComplex::UnpatchedPiece() const {
     return nullptr;
 }
 
-bool TXTPatchComplex::LeavesFold() const {
+bool TXTPatchComplex::AnyLeaf(bool (*Found)(TXTPatchFace&, TMVector&)) const {
     if (FLocalManifold == nullptr) return false;
     TFaces& Leaves = FLocalManifold->Faces();
     TMVector Where;
     for (int I = 0; I < Leaves.Count(); ++I)
-        if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I)); P != nullptr && FindFold(*P, Where)) return true;
+        if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I)); P != nullptr && Found(*P, Where)) return true;
     return false;
 }
+
+bool TXTPatchComplex::LeavesFold() const { return AnyLeaf(FindFold); }
+
+bool TXTPatchComplex::LeavesRidge() const { return AnyLeaf(FindRidge); }
 
 void TXTPatchComplex::ReportInwardCorner(const TXTReportRoutine& Routine, const TMVector& Corner) const {
     Report(Routine, "Face with an inward corner at " + VectorToStr(Corner) +

@@ -78,6 +78,10 @@ private:
     void BuildFace(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface);
     // Some piece's patch folds over.
     bool LeavesFold() const;
+    // Some piece's patch stands up in a ridge (FindRidge).
+    bool LeavesRidge() const;
+    // Whether Found finds something in some piece's patch.
+    bool AnyLeaf(bool (*Found)(TXTPatchFace&, TMVector&)) const;
     // A face of five or more sides, where curves run on nearly straight into the next at enough
     // corners to leave four, that no scheme patched whole or in pieces: taken whole as a four-sided
     // face with sides of several curves and patched from its curves alone. True with a patch that

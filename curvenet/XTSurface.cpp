@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +46,9 @@ namespace {
 // millimetres drop its stations' feet).
 constexpr double VertexShare = 1e-4;
 constexpr double VertexTolerance = 0.005;  // for a network of no size
+// Where joining would take a piece of a curve away: a millionth of the size, some thirty times what
+// rounding leaves between a bead and its host's cut.
+constexpr double FineVertexShare = 1e-6;
 
 double VertexToleranceFor(const TMBox& Box) {
     const double Size = VectorDistance(Box.Min, Box.Max);
@@ -566,16 +570,102 @@ void TXTSurface::RegenerateCurves() {
 }
 
 void TXTSurface::BuildEdges(const std::vector<std::vector<TBeadAddress>>& Cuts) {
-    // The index numbers the positions as the manifold numbers its vertices: both only grow here.
     TMBox Box;
     Curves().GetExtents(Box);
-    TPositionIndex Shared(VertexToleranceFor(Box));
+    const double Tolerance = VertexToleranceFor(Box);
+    // Every cut point of every span, in the order the spans are cut.
+    struct TSpanCuts {
+        TXTCurve* Curve;
+        int Span;
+        std::vector<double> Parameters;
+        std::size_t First;  // the number of its first cut point
+    };
+    std::vector<TSpanCuts> Spans;
+    std::vector<TMVector> Places;
+    std::vector<const TXTCurve*> CurveOf;
     for (int I = 0; I < Curves().Count(); ++I) {
         TXTCurve* C = Curves().Curve(I);
         if (!C) continue;
         const std::vector<TBeadAddress>& CurveCuts = Cuts[static_cast<std::size_t>(I)];
-        for (int S = 0; S < C->Segments().Count(); ++S) CutSpan(*C, S, CurveCuts, Shared);
+        for (int S = 0; S < C->Segments().Count(); ++S) {
+            TSpanCuts Cut{C, S, {}, Places.size()};
+            CutParameters(Cut.Parameters, *C, S, CurveCuts);
+            TXTSegment* Span = C->Segments().Items(S);
+            Span->Update();
+            // A span cut nowhere but at one place gives no edge, and no vertex.
+            if (Cut.Parameters.size() < 2) continue;
+            for (const double T : Cut.Parameters) {
+                TMVector P;
+                Span->PositionAt(T, P);
+                Places.push_back(P);
+                CurveOf.push_back(C);
+            }
+            Spans.push_back(std::move(Cut));
+        }
     }
+    // Cut points of different curves within the tolerance are one vertex, numbered as they come.
+    TPositionIndex Shared(Tolerance);
+    std::vector<int> Joined(Places.size());
+    for (std::size_t K = 0; K < Places.size(); ++K) Joined[K] = Shared.FindOrAdd(Places[K]);
+    // But where one curve has two cuts in one such vertex, apart by more than rounding leaves
+    // between a bead and its host's cut, and two edges come to join the same two vertices, joining
+    // takes the curve's piece between its cuts away and makes the two curves beside it one edge
+    // twice over: two stations drawn a few millimetres apart on a large hull ran together so at
+    // keel, chine and sheer, and no face of the network could be found. There the cut points are
+    // joined only within the finer tolerance, and the thin strip between the two curves keeps its
+    // faces. Elsewhere such a join stays (a stub shorter than the tolerance makes no edge; a line
+    // ending on a curve beside where another crosses it meets that crossing).
+    const double Fine = std::min(Tolerance, FineVertexShare * VectorDistance(Box.Min, Box.Max));
+    std::vector<bool> Split(static_cast<std::size_t>(Shared.Count()), false);
+    {
+        std::vector<bool> Collapses(Split.size(), false);
+        std::unordered_map<const TXTCurve*, std::vector<std::pair<int, std::size_t>>> ByCurve;
+        for (std::size_t K = 0; K < Places.size(); ++K) ByCurve[CurveOf[K]].push_back({Joined[K], K});
+        for (auto& [Curve, Cut] : ByCurve) {
+            std::sort(Cut.begin(), Cut.end());
+            for (std::size_t A = 0; A < Cut.size(); ++A)
+                for (std::size_t B = A + 1; B < Cut.size() && Cut[B].first == Cut[A].first; ++B)
+                    if (!VectorsEqualWithin(Places[Cut[A].second], Places[Cut[B].second], Fine))
+                        Collapses[static_cast<std::size_t>(Cut[A].first)] = true;
+        }
+        if (std::find(Collapses.begin(), Collapses.end(), true) != Collapses.end()) {
+            std::map<std::pair<int, int>, int> Joins;
+            for (const TSpanCuts& Cut : Spans)
+                for (std::size_t I = Cut.First; I + 1 < Cut.First + Cut.Parameters.size(); ++I)
+                    if (Joined[I] != Joined[I + 1]) ++Joins[std::minmax(Joined[I], Joined[I + 1])];
+            for (const auto& [Ends, Count] : Joins)
+                if (Count > 1)
+                    for (const int End : {Ends.first, Ends.second})
+                        if (Collapses[static_cast<std::size_t>(End)]) Split[static_cast<std::size_t>(End)] = true;
+        }
+    }
+    // The vertices, numbered in the order their first cut point comes.
+    std::vector<TVertex*> VertexOf(Places.size(), nullptr);
+    if (std::find(Split.begin(), Split.end(), true) == Split.end()) {
+        for (std::size_t K = 0; K < Places.size(); ++K) {
+            const int Number = Joined[K];
+            VertexOf[K] = Number == FManifold->Vertices().Count() ? FManifold->AddVertex(Places[K]) : FManifold->Vertices().Vertex(Number);
+        }
+    } else {
+        TPositionIndex Apart(Fine);
+        std::vector<TVertex*> Whole(static_cast<std::size_t>(Shared.Count()), nullptr);
+        std::vector<TVertex*> Part;
+        for (std::size_t K = 0; K < Places.size(); ++K) {
+            const std::size_t Number = static_cast<std::size_t>(Joined[K]);
+            std::size_t Own = 0;
+            if (Split[Number]) {
+                Own = static_cast<std::size_t>(Apart.FindOrAdd(Places[K]));
+                if (Own == Part.size()) Part.push_back(nullptr);
+            }
+            TVertex*& V = Split[Number] ? Part[Own] : Whole[Number];
+            if (V == nullptr) V = FManifold->AddVertex(Places[K]);
+            VertexOf[K] = V;
+        }
+    }
+    for (const TSpanCuts& Cut : Spans)
+        CutSpan(*Cut.Curve, Cut.Span, Cut.Parameters,
+                std::vector<TVertex*>(VertexOf.begin() + static_cast<std::ptrdiff_t>(Cut.First),
+                                      VertexOf.begin() + static_cast<std::ptrdiff_t>(Cut.First + Cut.Parameters.size())));
     DropDanglingVertices();
     // Removed tails leave holes in the containers, which would make every index lookup of the face
     // finder a tree walk.
@@ -661,28 +751,15 @@ void TXTSurface::CutParameters(std::vector<double>& Parameters, TXTCurve& C, int
     if (MaxT > Parameters.back()) Parameters.push_back(MaxT);
 }
 
-void TXTSurface::CutSpan(TXTCurve& C, int SpanIndex, const std::vector<TBeadAddress>& Cuts, TPositionIndex& Shared) {
-    std::vector<double> Parameters;
-    CutParameters(Parameters, C, SpanIndex, Cuts);
-    TXTSegment* Span = C.Segments().Items(SpanIndex);
-    Span->Update();
-    const auto VertexAt = [&](double T) {
-        TMVector P;
-        Span->PositionAt(T, P);
-        const int Number = Shared.FindOrAdd(P);
-        if (Number == FManifold->Vertices().Count()) return FManifold->AddVertex(P);
-        return FManifold->Vertices().Vertex(Number);
-    };
+void TXTSurface::CutSpan(TXTCurve& C, int SpanIndex, const std::vector<double>& Parameters, const std::vector<TVertex*>& At) {
     for (std::size_t I = 0; I + 1 < Parameters.size(); ++I) {
-        const double T0 = Parameters[I];
-        const double T1 = Parameters[I + 1];
-        TVertex* V0 = VertexAt(T0);
-        TVertex* V1 = VertexAt(T1);
+        TVertex* V0 = At[I];
+        TVertex* V1 = At[I + 1];
         if (V0 == V1) continue;
         auto* E = static_cast<TXTEdge*>(FManifold->AddEdge(V0, V1));
         E->Curve = &C;
-        E->StartAddress = {SpanIndex, T0};
-        E->EndAddress = {SpanIndex, T1};
+        E->StartAddress = {SpanIndex, Parameters[I]};
+        E->EndAddress = {SpanIndex, Parameters[I + 1]};
     }
 }
 

@@ -224,7 +224,8 @@ private:
     // Where the surface's curves rest on C, every span of C at once (see CutParameters).
     void CollectCuts(TXTCurve& C, std::vector<TBeadAddress>& Cuts);
     void CutParameters(std::vector<double>& Parameters, TXTCurve& C, int SpanIndex, const std::vector<TBeadAddress>& Cuts);
-    void CutSpan(TXTCurve& C, int SpanIndex, const std::vector<TBeadAddress>& Cuts, TPositionIndex& Shared);
+    // The edges of one span between its cut parameters, at the vertices given for them.
+    void CutSpan(TXTCurve& C, int SpanIndex, const std::vector<double>& Parameters, const std::vector<TVertex*>& At);
     // Repeats until a pass removes no vertex with one edge; each removal is reported.
     void DropDanglingVertices();
     // What the outline test finds on the faces as they stand: the loops of one closed curve are

@@ -3,6 +3,7 @@ set(SARNOVA_TEST_OWN_UNITS
   ${CMAKE_SOURCE_DIR}/tests/controls/VkSpinTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/curvenet/NetworkEditsTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/curvenet/XTBeadFileTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/curvenet/XTCloseStationsTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/curvenet/XTHullNetworkTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/curvenet/XTNodeTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/curvenet/XTSegmentsTest.cpp

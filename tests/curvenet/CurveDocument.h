@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curvenet/XTCurve.h"
+#include "curvenet/XTSnapQuery.h"
 #include "foundation/TextFile.h"
 
 namespace sarnova::test {
@@ -47,6 +48,20 @@ public:
     void AddInfoMessage(const TInfoMessage& M) override { Messages.push_back(M); }
     void ClearInfoMessages(const void*) override {}
 };
+
+// Point Index of Holder made to rest on Host: on Host's point Vertex, or (Vertex < 0) by a bead at the
+// nearest place along Host.
+inline void RestOn(TXTCurve& Holder, int Index, TXTCurve& Host, int Vertex = -1) {
+    Host.Regenerate();
+    TXTSnapTarget S;
+    S.Curve = &Host;
+    S.Point = Holder.PointAt(Index);
+    S.Kind = Vertex >= 0 ? skVertex : skCurve;
+    S.VertexIndex = Vertex;
+    S.WorldPosition = Vertex >= 0 ? Host.PointAt(Vertex)->GetPosition() : Holder.PointAt(Index)->GetPosition();
+    if (Vertex < 0) Host.NearestAddress(S.WorldPosition, S.Address);
+    Holder.ApplySnap(S);
+}
 
 // The curve's text block.
 inline std::string Saved(TXTCurve& C) {

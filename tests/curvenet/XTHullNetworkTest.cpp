@@ -2718,20 +2718,28 @@ TEST(XTHullNetworks, ACurveWhoseTangentsCannotBeMadeIsNamedAndTheGenerationEnds)
     EXPECT_FALSE(S.Leaves.empty());
 }
 
-// Two stations 1 mm apart of a 32-station hull: the face finder fails and the surface has no
-// patch. Its own words are followed by the place where the curves do not close into faces, at the
-// stations that nearly meet.
-TEST(XTHullNetworks, WhereTheCurvesDoNotCloseIntoFacesIsSaid) {
+// Two stations 1 mm apart of a 32-station hull, closer than the cut points of different curves are
+// joined: joined, the stations ran together at keel, chine and sheer into one edge twice over, the
+// face finder failed and the hull had no patch at all ("Quillmoor Failed"). The cut points there
+// stay apart, and every face has a patch but the thin strip's between the two stations (which cross
+// each other there): those are refused by name, at the stations.
+TEST(XTHullNetworks, TwoStationsAMillimetreApartLoseAtMostTheStripBetweenThem) {
     THullNet N;
     ASSERT_TRUE(ReadFixture(N, "hull-32-stations-two-1mm-apart.txt", 37));
-    TSampled S = Sample(N);
-    EXPECT_TRUE(S.Leaves.empty());
-    ASSERT_EQ(N.Messages.size(), 2u);
-    EXPECT_EQ(N.Messages[0].Text, "Quillmoor Failed");
-    EXPECT_EQ(N.Messages[1].Text, "The curves do not close into faces along St15 between [10.90, 0.00, 0.00] and "
-                                  "[10.90, 4.82, 1.18]: the surface has no patches; look there for curves that run very "
-                                  "close together or nearly meet");
-    EXPECT_LT(N.Messages[1].Box.Min.Z, N.Messages[1].Box.Max.Z);
+    const TSampled S = Sample(N);
+    const int Faces = [&N] {
+        int Count = 0;
+        for (int I = 0; I < N.Surface->Manifold().Faces().Count(); ++I) Count += !N.Surface->Manifold().Faces().Face(I)->IsExterior();
+        return Count;
+    }();
+    EXPECT_EQ(Faces, 65);
+    // The strip's bottom, topside and deck, and the face beside it where the two cross.
+    EXPECT_LE(S.Unpatched, 4);
+    EXPECT_GE(N.Messages.size(), S.Unpatched > 0 ? 1u : 0u);
+    for (const TInfoMessage& M : N.Messages) {
+        EXPECT_NE(M.Text, "Quillmoor Failed");
+        EXPECT_NEAR((M.Box.Min.X + M.Box.Max.X) / 2, 10.90, 0.5) << M.Text;
+    }
 }
 
 // ---- Hulls drawn as another designer draws them ----
@@ -3775,18 +3783,7 @@ struct TNet : test::TSurfaceDocument {
     TNet() : TSurfaceDocument("Net") {}
 };
 
-// Point Index of Holder made to rest on Host: on its vertex Vertex, or by a bead where it lies.
-void RestOn(TXTCurve& Holder, int Index, TXTCurve& Host, int Vertex = -1) {
-    Host.Regenerate();
-    TXTSnapTarget S;
-    S.Curve = &Host;
-    S.Point = Holder.PointAt(Index);
-    S.Kind = Vertex >= 0 ? skVertex : skCurve;
-    S.VertexIndex = Vertex;
-    S.WorldPosition = Vertex >= 0 ? Host.PointAt(Vertex)->GetPosition() : Holder.PointAt(Index)->GetPosition();
-    if (Vertex < 0) Host.NearestAddress(S.WorldPosition, S.Address);
-    Holder.ApplySnap(S);
-}
+using test::RestOn;
 
 // ---- Hulls ----
 // A hull's stations and main dimensions (Beam the half breadth), drawn by DrawHull.
