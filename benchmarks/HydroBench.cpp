@@ -176,6 +176,7 @@ void BM_HydrostaticsWindowDraughtChangeFullBodied(benchmark::State& State) { Win
 void BM_HydrostaticsWindowDraughtChangeWigleyShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::WigleyShuffled, false); }
 void BM_HydrostaticsWindowDraughtChangeFlared(benchmark::State& State) { WindowTypedDraught(State, THullKind::Flared, false); }
 void BM_HydrostaticsWindowDraughtChangeFlaredShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::FlaredShuffled, false); }
+void BM_HydrostaticsWindowDraughtChangeFlaredJittered(benchmark::State& State) { WindowTypedDraught(State, THullKind::FlaredJittered, false); }
 void BM_HydrostaticsWindowFirstTypedDraught(benchmark::State& State) { WindowTypedDraught(State, THullKind::Wigley, true); }
 void BM_HydrostaticsWindowFirstTypedDraughtFullBodied(benchmark::State& State) { WindowTypedDraught(State, THullKind::FullBodied, true); }
 BENCHMARK(BM_HydrostaticsWindowDraughtChange)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
@@ -183,6 +184,7 @@ BENCHMARK(BM_HydrostaticsWindowDraughtChangeFullBodied)->Arg(1)->Arg(4)->Arg(16)
 BENCHMARK(BM_HydrostaticsWindowDraughtChangeWigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowDraughtChangeFlared)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowDraughtChangeFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowDraughtChangeFlaredJittered)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowFirstTypedDraught)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowFirstTypedDraughtFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -223,6 +225,7 @@ void BM_HullHydrostaticTable50Flared(benchmark::State& State) { HullTable50(Stat
 void BM_HullHydrostaticTable50FlaredShuffled(benchmark::State& State) { HullTable50(State, THullKind::FlaredShuffled); }
 void BM_HullHydrostaticTable50Moonpool(benchmark::State& State) { HullTable50(State, THullKind::Moonpool); }
 void BM_HullHydrostaticTable50MoonpoolShuffled(benchmark::State& State) { HullTable50(State, THullKind::MoonpoolShuffled); }
+void BM_HullHydrostaticTable50FlaredJittered(benchmark::State& State) { HullTable50(State, THullKind::FlaredJittered); }
 BENCHMARK(BM_HullHydrostaticTable50)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50FullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50WigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -230,6 +233,7 @@ BENCHMARK(BM_HullHydrostaticTable50Flared)->Arg(1)->Arg(4)->Arg(16)->Iterations(
 BENCHMARK(BM_HullHydrostaticTable50FlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50Moonpool)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50MoonpoolShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50FlaredJittered)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 #ifdef SARNOVA_TABLE_PROCESS
 // The same table as the user's first after the program starts: each round in a fresh process

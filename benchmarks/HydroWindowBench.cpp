@@ -130,6 +130,7 @@ void BM_HydrostaticsWindowTypedDraughtFlared(benchmark::State& State) { WindowTy
 void BM_HydrostaticsWindowTypedDraughtFlaredShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::FlaredShuffled); }
 void BM_HydrostaticsWindowTypedDraughtMoonpool(benchmark::State& State) { WindowTypedDraught(State, THullKind::Moonpool); }
 void BM_HydrostaticsWindowTypedDraughtMoonpoolShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::MoonpoolShuffled); }
+void BM_HydrostaticsWindowTypedDraughtFlaredJittered(benchmark::State& State) { WindowTypedDraught(State, THullKind::FlaredJittered); }
 BENCHMARK(BM_HydrostaticsWindowTypedDraught)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtWigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -137,5 +138,6 @@ BENCHMARK(BM_HydrostaticsWindowTypedDraughtFlared)->Arg(1)->Arg(4)->Arg(16)->Ite
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtMoonpool)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtMoonpoolShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowTypedDraughtFlaredJittered)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

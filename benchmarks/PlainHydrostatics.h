@@ -18,8 +18,10 @@ namespace sarnova::bench {
 // forward (120 x 20 x 12, design draught 7), in station order and shuffled; and the full-bodied ship
 // in the order its facets are made, station by station; and a raked barge with a moonpool through it
 // (90 x 30 x 8, tall wall facets in coarse rows, a bottom of little deadrise), in the order its
-// facets are made and shuffled.
-enum class THullKind { Wigley, FullBodied, WigleyShuffled, Flared, FlaredShuffled, FullBodiedOrdered, Moonpool, MoonpoolShuffled };
+// facets are made and shuffled; and the flared hull with every corner moved along x by up to a
+// millimetre, as a hull drawn elsewhere or read from another program has its corners at as many x
+// as it has corners rather than on a few stations.
+enum class THullKind { Wigley, FullBodied, WigleyShuffled, Flared, FlaredShuffled, FullBodiedOrdered, Moonpool, MoonpoolShuffled, FlaredJittered };
 
 // A hull of about 25,000 x Scale facets (Scale 1, 4 or 16) and its design draught.
 struct THullCase {
@@ -43,6 +45,10 @@ inline THullCase HullScaled(int Scale, THullKind Kind) {
             case THullKind::FlaredShuffled:
                 Slot = FlaredHull(80 * Twice, 82 * Twice, Shuffled ? 2 : 0, 5);
                 break;
+            case THullKind::FlaredJittered:
+                Slot = std::make_unique<TPolygonList>();
+                for (const auto& C : JitteredFlaredHullTriangles(80 * Twice, 82 * Twice, 1e-3, 7)) Slot->Add(TriangleFromVectors(C[0], C[1], C[2]));
+                break;
             case THullKind::Moonpool:
             case THullKind::MoonpoolShuffled:
                 Slot = MoonpoolBarge(90 * Twice, 30 * Twice, 10 * Twice);
@@ -53,7 +59,7 @@ inline THullCase HullScaled(int Scale, THullKind Kind) {
                 if (Shuffled) Slot = ShuffledFacets(*Slot, 5);
         }
     }
-    const bool Flared = Kind == THullKind::Flared || Kind == THullKind::FlaredShuffled;
+    const bool Flared = Kind == THullKind::Flared || Kind == THullKind::FlaredShuffled || Kind == THullKind::FlaredJittered;
     const bool Full = Kind == THullKind::FullBodied || Kind == THullKind::FullBodiedOrdered;
     const double Draught = Barge ? BargeDraught : Full ? FullDraught : Flared ? FlaredDraught : WigleyDraught;
     return {*Slot, Draught};

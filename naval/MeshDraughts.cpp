@@ -650,7 +650,7 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
                 const TStepLayer& Under = Layers[L];
                 std::size_t& G = At[L];
                 while (G < Under.GroupX.size() && Under.GroupX[G] < Step.X) ++G;
-                if (G < Under.GroupX.size() && Under.GroupX[G] == Step.X) Carried = &Under.Steps[Under.GroupStart[G + 1] - 1].Sums;
+                if (G < Under.GroupX.size() && Under.GroupX[G] == Step.X) Carried = &Under.Sums[Under.GroupStart[G + 1] - 1];
             }
             if (Carried) {
                 TStepSums& Sums = Sorted[K].Sums;
@@ -663,6 +663,13 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
         }
     }
     Layer.GroupStart.push_back(static_cast<std::uint32_t>(M));
+    Layer.Ranks.resize(M);
+    Layer.Sums.resize(M);
+    for (std::size_t K = 0; K < M; ++K) {
+        Layer.Ranks[K] = Sorted[K].Rank;
+        Layer.Sums[K] = Sorted[K].Sums;
+    }
+    Layer.Steps = {};
     return true;
 }
 
@@ -905,21 +912,43 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
         if (Layers.size() + 1 >= MostStepLayers) Upto = All;
         AddStepLayer(std::min(Upto, All));
     }
-    // The steep pieces of the facets wholly below and of the waterplane's, by where they begin.
-    for (const TStepLayer& Layer : Layers)
-        for (const TStepLayer::TSteep& P : Layer.Steep)
-            if (P.Rank < BelowRank) Steep.push_back(P.Piece);
+    // The steep pieces of the waterplane's facets by where they begin, then those of the facets
+    // wholly below, layer by layer, each layer's already so ordered: taken in turn as one list, the
+    // first of those that begin at one x first.
     if (!Steep.empty())
         std::stable_sort(Steep.begin(), Steep.end(), [](const TSectionPiece& P, const TSectionPiece& Q) { return P.From < Q.From; });
     std::size_t NextSteep = 0;
+    // Each layer's next steep piece of a facet wholly below.
+    std::vector<std::size_t>& SteepAt = Room.SteepAt;
+    SteepAt.assign(Layers.size(), 0);
+    auto NextSteepBelow = [&](std::size_t L) {
+        const std::vector<TStepLayer::TSteep>& Pieces = Layers[L].Steep;
+        std::size_t& K = SteepAt[L];
+        while (K < Pieces.size() && Pieces[K].Rank >= BelowRank) ++K;
+        return K < Pieces.size();
+    };
+    // The steep piece that begins first (nullptr for none left), and the list it comes from
+    // (Layers.size() for the waterplane's).
+    auto FirstSteep = [&](std::size_t& From) -> const TSectionPiece* {
+        const TSectionPiece* First = NextSteep < Steep.size() ? &Steep[NextSteep] : nullptr;
+        From = Layers.size();
+        for (std::size_t L = 0; L < Layers.size(); ++L)
+            if (NextSteepBelow(L) && (!First || Layers[L].Steep[SteepAt[L]].Piece.From < First->From)) {
+                First = &Layers[L].Steep[SteepAt[L]].Piece;
+                From = L;
+            }
+        return First;
+    };
     // Each layer's next group with a facet wholly below.
     std::vector<std::size_t>& At = Room.LayerAt;
     At.assign(Layers.size(), 0);
     auto Next = [&](std::size_t L) {
         const TStepLayer& Layer = Layers[L];
+        const std::uint32_t* const Ranks = Layer.Ranks.data();
+        const std::size_t Groups = Layer.GroupX.size();
         std::size_t& G = At[L];
-        while (G + 1 < Layer.GroupStart.size() && Layer.Steps[Layer.GroupStart[G]].Rank >= BelowRank) ++G;
-        return G + 1 < Layer.GroupStart.size();
+        while (G < Groups && Ranks[Layer.GroupStart[G]] >= BelowRank) ++G;
+        return G < Groups;
     };
     // The layers that hold facets wholly below.
     std::size_t Reaching = 0;
@@ -934,26 +963,39 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
         for (std::size_t L = 0; L < Reaching; ++L)
             if (Next(L)) Nearer(Layers[L].GroupX[At[L]]);
         if (Part2 < Steps.size()) Nearer(Steps[Part2].X);
-        if (NextSteep < Steep.size()) Nearer(Steep[NextSteep].From);
+        std::size_t SteepFrom = 0;
+        if (const TSectionPiece* P = FirstSteep(SteepFrom)) Nearer(P->From);
         if (!Any) break;
         Walk.MoveTo(X);
         // The group at X of the highest layer with a facet wholly below there holds the sums of the
-        // steps at X of all the facets below.
+        // steps at X of all the facets below: those of its steps by place by top up to the last
+        // below.
         std::size_t Highest = Reaching;
         for (std::size_t L = 0; L < Reaching; ++L)
             if (Next(L) && Layers[L].GroupX[At[L]] == X) Highest = L, ++At[L];
         if (Highest < Reaching) {
             const TStepLayer& Layer = Layers[Highest];
             const std::size_t G = At[Highest] - 1;
-            const auto First = Layer.Steps.begin() + Layer.GroupStart[G], Last = Layer.Steps.begin() + Layer.GroupStart[G + 1];
-            const auto Past = std::lower_bound(First, Last, BelowRank, [](const TStepLayer::TStep& P, std::uint32_t Rank) { return P.Rank < Rank; });
-            const TStepSums& S = (Past - 1)->Sums;
+            const std::uint32_t* const Ranks = Layer.Ranks.data();
+            std::size_t K = Layer.GroupStart[G] + 1;
+            const std::size_t End = Layer.GroupStart[G + 1];
+            // A station's group is long: searched in halves; most are a few steps.
+            if (End - K > 16)
+                K = static_cast<std::size_t>(std::lower_bound(Ranks + K, Ranks + End, BelowRank) - Ranks);
+            else
+                while (K < End && Ranks[K] < BelowRank) ++K;
+            const TStepSums& S = Layer.Sums[K - 1];
             Walk.Step(Sign * (S.V + Draught * S.QV), Sign * (S.S + Draught * S.QS), Sign * S.K);
         }
         for (; Part2 < Steps.size() && Steps[Part2].X == X; ++Part2) Walk.Step(Sign * Steps[Part2].V, Sign * Steps[Part2].S, Sign * Steps[Part2].K);
-        for (double V, S, K; NextSteep < Steep.size() && Steep[NextSteep].From == X; ++NextSteep) {
-            Steep[NextSteep].At(0, Draught, V, S, K);
-            Walk.Open(Steep[NextSteep].To, Sign * V, Sign * S, Sign * K);
+        for (const TSectionPiece* P; (P = FirstSteep(SteepFrom)) && P->From == X;) {
+            double V, S, K;
+            P->At(0, Draught, V, S, K);
+            Walk.Open(P->To, Sign * V, Sign * S, Sign * K);
+            if (SteepFrom == Layers.size())
+                ++NextSteep;
+            else
+                ++SteepAt[SteepFrom];
         }
         // A step at an x that is no number ends the walk.
         if (!(X == X)) break;

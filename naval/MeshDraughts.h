@@ -201,6 +201,11 @@ private:
         // layer or hull object (AllocateBlock), rather than to the heap.
         using TSteps = TLargeVector<TStep>;
         TSteps Steps;
+        // Once the layer is made, the steps' places by top and their sums apart, in the same order
+        // (and Steps given back): a draught looks through the places of every group and reads one
+        // sum of each, so that the places lie close together and the sums it reads in order along x.
+        TLargeVector<std::uint32_t> Ranks;
+        TLargeVector<TStepSums> Sums;
         // The steep pieces, which the walk adds up apart (TSectionWalk), by where they begin.
         struct TSteep {
             TSectionPiece Piece;
@@ -268,7 +273,7 @@ private:
         std::vector<std::array<TMVector, 3>> BandCorners;
         std::vector<TSectionStep> Steps;
         std::vector<TSectionPiece> Steep;
-        std::vector<std::size_t> LayerAt;
+        std::vector<std::size_t> LayerAt, SteepAt;
         // A first draught's steps summed at the positions they lie at, in the order the positions are
         // reached, and where each position's sum is (NotReached for none yet).
         std::vector<TSectionStep> AtCorner;

@@ -1,7 +1,10 @@
 // The sums that the hydrostatics of a facet mesh are made of, shared by the one-off calculation of
 // an immersed mesh and the table of a hull at many draughts.
 #pragma once
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -188,10 +191,22 @@ inline bool IsSteep(const TSectionPiece& P) { return !(std::fabs(P.K) <= SteepPi
 void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, std::vector<TSectionStep>& Steps,
                      std::vector<TSectionPiece>* Steep = nullptr);
 
+// The largest of V + S u + K u^2 over 0 <= u <= W, as the limits at both ends count. Inline: the
+// walk along a hull asks it at every step.
+inline double QuadraticLargest(double V, double S, double K, double W) {
+    double Best = std::max(V, V + S * W + K * W * W);
+    if (K < 0) {
+        const double U = -S / (2 * K);
+        if (U > 0 && U < W) Best = std::max(Best, V + S * U + K * U * U);
+    }
+    return Best;
+}
+
 // Follows the section's area along x step by step, and keeps the stretches between steps where it
 // comes nearest its largest: the area so followed gathers rounding from step to step, so the best
-// few are measured again from their own triangles. Steep pieces are kept apart while they last and
-// added to each stretch they span. A stretch no longer than Narrow is passed over: there the area
+// few are measured again from their own triangles. Steep pieces are kept apart while they last: their
+// terms are carried along by themselves and dropped to nothing once none is open, so that their
+// rounding does not outlast them. A stretch no longer than Narrow is passed over: there the area
 // changes at once (the pieces so short are left out), and the stretches on either side hold its
 // values.
 class TSectionWalk {
@@ -200,7 +215,16 @@ public:
     explicit TSectionWalk(double ANarrow = 0) : Narrow(ANarrow) {}
     // The stretch the area is followed over next ends at X (not below the last X): its largest is
     // noted, and the area carried to X.
-    void MoveTo(double X);
+    void MoveTo(double X) {
+        if (!FStarted) {
+            FStarted = true;
+            FX = X;
+            return;
+        }
+        // Stretches end where steep pieces end, too.
+        while (FFirstEnd < X && FFirstEnd > FX) Advance(FFirstEnd);
+        Advance(X);
+    }
     // The area changes its course at the place reached.
     void Step(double V, double S, double K) {
         FV += V;
@@ -210,7 +234,7 @@ public:
     // Follows the steep pieces still open to their ends.
     void Finish();
     // A steep piece begins at the place reached and ends at To: V, S and K at its start.
-    void Open(double To, double V, double S, double K) { FOpen.push_back({FX, To, V, S, K}); }
+    void Open(double To, double V, double S, double K);
     // The stretches kept, the best first: Count of them.
     struct TStretch {
         double Area, From, To;
@@ -220,16 +244,50 @@ public:
 
 private:
     // One stretch from the place reached to X, which no steep piece ends inside.
-    void Advance(double X);
+    void Advance(double X) {
+        const double W = X - FX;
+        if (!(W > 0)) return;
+        if (W > Narrow) {
+            const double Area = QuadraticLargest(FV + GV, FS + GS, FK + GK, W);
+            // Kept among the best, an earlier stretch before a later one of the same area.
+            if (FCount < Kept || Area > FBest[Kept - 1].Area) Keep(Area, X);
+        }
+        FV += FS * W + FK * W * W;
+        FS += 2 * FK * W;
+        if (!FOpen.empty()) {
+            GV += GS * W + GK * W * W;
+            GS += 2 * GK * W;
+        }
+        FX = X;
+        if (!(FFirstEnd > X)) Close();
+    }
+    void Keep(double Area, double X);
+    // The steep pieces that end at the place reached taken off.
+    void Close();
     double Narrow;
     double FX = 0, FV = 0, FS = 0, FK = 0;
     bool FStarted = false;
     int FCount = 0;
     TStretch FBest[Kept];
+    // The steep pieces open: where each began and V, S and K at its start, in places that are used
+    // again once a piece has ended (FFree), and a heap of their ends and places, the first to end at
+    // the front; and that end (HUGE_VAL for none open).
     struct TOpen {
-        double From, To, V, S, K;
+        double From, V, S, K;
     };
-    std::vector<TOpen> FOpen;
+    std::vector<TOpen> FPieces;
+    std::vector<std::uint32_t> FFree;
+    struct TEnd {
+        double To;
+        std::uint32_t Piece;
+    };
+    std::vector<TEnd> FOpen;
+    double FFirstEnd = HUGE_VAL;
+    // What the open steep pieces add at the place reached, carried along like the area; measured
+    // afresh from the pieces themselves once as many have ended as are open, so that the rounding of
+    // taking ended pieces off never builds up.
+    double GV = 0, GS = 0, GK = 0;
+    std::size_t FEnded = 0;
 };
 
 // The area over one stretch From .. To between steps, added up from the triangles across it (each
@@ -241,9 +299,6 @@ struct TStretchArea {
     // The largest over the stretch, every area turned round where Sign is -1.
     double Largest(double Sign) const;
 };
-
-// The largest of V + S u + K u^2 over 0 <= u <= W, as the limits at both ends count.
-double QuadraticLargest(double V, double S, double K, double W);
 
 // The largest section below the waterplane z = Top of the triangles of Mesh (a quadrilateral counts
 // as its triangles 0 1 2 and 0 2 3), whose normals point out of the body (Sign 1) or into it (Sign

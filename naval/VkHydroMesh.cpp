@@ -95,66 +95,79 @@ void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, st
     }
 }
 
-double QuadraticLargest(double V, double S, double K, double W) {
-    double Best = std::max(V, V + S * W + K * W * W);
-    if (K < 0) {
-        const double U = -S / (2 * K);
-        if (U > 0 && U < W) Best = std::max(Best, V + S * U + K * U * U);
-    }
-    return Best;
+void TSectionWalk::Keep(double Area, double X) {
+    int At = FCount;
+    while (At > 0 && Area > FBest[At - 1].Area) --At;
+    if (At >= Kept) return;
+    for (int I = std::min(FCount, Kept - 1); I > At; --I) FBest[I] = FBest[I - 1];
+    FBest[At] = {Area, FX, X};
+    FCount = std::min(FCount + 1, Kept);
 }
 
-void TSectionWalk::MoveTo(double X) {
-    if (!FStarted) {
-        FStarted = true;
-        FX = X;
-        return;
+namespace {
+
+// The heap of open steep pieces keeps the one that ends first at its front.
+struct TEndsLater {
+    template <class TEnd>
+    bool operator()(const TEnd& P, const TEnd& Q) const {
+        return P.To > Q.To;
     }
-    // Stretches end where steep pieces end, too.
-    for (;;) {
-        double End = X;
-        for (const TOpen& O : FOpen)
-            if (O.To > FX && O.To < End) End = O.To;
-        Advance(End);
-        if (End == X) break;
+};
+
+}  // namespace
+
+void TSectionWalk::Open(double To, double V, double S, double K) {
+    std::uint32_t Piece;
+    if (FFree.empty()) {
+        Piece = static_cast<std::uint32_t>(FPieces.size());
+        FPieces.push_back({FX, V, S, K});
+    } else {
+        Piece = FFree.back();
+        FFree.pop_back();
+        FPieces[Piece] = {FX, V, S, K};
+    }
+    FOpen.push_back({To, Piece});
+    std::push_heap(FOpen.begin(), FOpen.end(), TEndsLater{});
+    FFirstEnd = FOpen.front().To;
+    GV += V;
+    GS += S;
+    GK += K;
+}
+
+void TSectionWalk::Close() {
+    while (!FOpen.empty() && !(FOpen.front().To > FX)) {
+        const TEnd End = FOpen.front();
+        const TOpen& O = FPieces[End.Piece];
+        const double U = End.To - O.From;
+        GV -= O.V + O.S * U + O.K * U * U;
+        GS -= O.S + 2 * O.K * U;
+        GK -= O.K;
+        FFree.push_back(End.Piece);
+        std::pop_heap(FOpen.begin(), FOpen.end(), TEndsLater{});
+        FOpen.pop_back();
+        ++FEnded;
+    }
+    FFirstEnd = FOpen.empty() ? HUGE_VAL : FOpen.front().To;
+    if (FOpen.empty() || FEnded >= FOpen.size()) {
+        // Measured afresh from the pieces still open (nothing when none is).
+        GV = GS = GK = 0;
+        for (const TEnd& E : FOpen) {
+            const TOpen& O = FPieces[E.Piece];
+            const double U = FX - O.From;
+            GV += O.V + O.S * U + O.K * U * U;
+            GS += O.S + 2 * O.K * U;
+            GK += O.K;
+        }
+        FEnded = 0;
     }
 }
 
 void TSectionWalk::Finish() {
     while (!FOpen.empty()) {
-        double End = FOpen.front().To;
-        for (const TOpen& O : FOpen) End = std::min(End, O.To);
+        const double End = FFirstEnd;
         if (!(End > FX)) break;
         Advance(End);
     }
-}
-
-void TSectionWalk::Advance(double X) {
-    const double W = X - FX;
-    if (!(W > 0)) return;
-    if (W > Narrow) {
-        // The steep pieces that span the stretch, measured from its start.
-        double V = FV, S = FS, K = FK;
-        for (const TOpen& O : FOpen) {
-            const double U = FX - O.From;
-            V += O.V + O.S * U + O.K * U * U;
-            S += O.S + 2 * O.K * U;
-            K += O.K;
-        }
-        const double Area = QuadraticLargest(V, S, K, W);
-        // Kept among the best, an earlier stretch before a later one of the same area.
-        int At = FCount;
-        while (At > 0 && Area > FBest[At - 1].Area) --At;
-        if (At < Kept) {
-            for (int I = std::min(FCount, Kept - 1); I > At; --I) FBest[I] = FBest[I - 1];
-            FBest[At] = {Area, FX, X};
-            FCount = std::min(FCount + 1, Kept);
-        }
-    }
-    FV += FS * W + FK * W * W;
-    FS += 2 * FK * W;
-    FX = X;
-    std::erase_if(FOpen, [X](const TOpen& O) { return !(O.To > X); });
 }
 
 void TStretchArea::Add(const TMVector& P0, const TMVector& P1, const TMVector& P2) {

@@ -365,5 +365,47 @@ TEST(HullFacetOrder, TheLargestSectionIsTheLargestOfTheBody) {
     }
 }
 
+// A hull whose corners lie at as many x as it has corners: the pieces of the sections between two
+// corners of a station moved apart by a hair are steep and overlap one another by the dozen along x.
+// Moved by up to a millimetre or a micrometre, in station order and shuffled, the figures do not
+// depend on the order, and the largest section is no smaller than any section measured straight
+// from the triangles (a quarter, half and three quarters of the way across every stretch between
+// the x of corners and of crossings of the waterplane), nor much larger than the largest of them.
+TEST(HullFacetOrder, CornersMovedOffTheirStationsKeepTheLargestSection) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    struct TCase {
+        int NX, NZ;
+        double Amount;
+        std::vector<double> Draughts;
+    };
+    std::vector<TCase> Cases{{17, 12, 1e-3, {0.3, 4.5, 7.77, 11.9}}, {17, 12, 1e-6, {2.0137, 7.77}}, {30, 24, 1e-3, {1.5, 6.0137, 10.0}}};
+    if (Long) Cases.push_back({60, 50, 1e-6, {1.0, 4.0, 7.0, 9.5, 11.5}});
+    for (const TCase& Case : Cases) {
+        const TTriangles Body = JitteredFlaredHullTriangles(Case.NX, Case.NZ, Case.Amount, 11);
+        TPolygonList Ordered;
+        for (const auto& C : Body) Ordered.Add(TriangleFromVectors(C[0], C[1], C[2]));
+        const auto Shuffled = ShuffledFacets(Ordered, 3);
+        const auto Records = FiguresOf(*Shuffled, Case.Draughts);
+        const std::string Where = std::to_string(Case.NX) + " x " + std::to_string(Case.NZ) + " moved " + std::to_string(Case.Amount);
+        ExpectSameFigures(FiguresOf(Ordered, Case.Draughts), Records, Case.Draughts, Where + " in station order", 1e-9);
+        for (std::size_t D = 0; D < Case.Draughts.size(); ++D) {
+            const double T = Case.Draughts[D];
+            std::vector<double> Xs;
+            for (const auto& Tri : Body)
+                for (std::size_t K = 0; K < 3; ++K) {
+                    const TMVector &A = Tri[K], &B = Tri[(K + 1) % 3];
+                    Xs.push_back(A.X);
+                    if ((A.Z - T) * (B.Z - T) < 0) Xs.push_back(A.X + (T - A.Z) / (B.Z - A.Z) * (B.X - A.X));
+                }
+            std::sort(Xs.begin(), Xs.end());
+            double Seen = 0;
+            for (std::size_t I = 0; I + 1 < Xs.size(); ++I)
+                for (const double F : {0.25, 0.5, 0.75}) Seen = std::max(Seen, SectionArea(Body, Xs[I] + F * (Xs[I + 1] - Xs[I]), T));
+            EXPECT_GE(Records[D].MaxSectionArea, Seen * (1 - 1e-12)) << Where << " at " << T;
+            EXPECT_LE(Records[D].MaxSectionArea, Seen * (1 + 1e-3)) << Where << " at " << T;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test

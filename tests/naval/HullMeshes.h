@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -174,6 +175,24 @@ inline std::vector<std::array<TMVector, 3>> FlaredHullTriangles(int NX, int NZ) 
             Add(A0, A, B1, Side);
         }
     }
+    return T;
+}
+
+// The flared hull's triangles with each corner moved along x by its own amount of up to Amount either
+// way (the same for every facet that meets there, so that the hull stays closed), drawn from Seed: a
+// hull whose corners lie at as many x as it has corners rather than on a few stations, as one drawn
+// elsewhere or read from another program has them.
+inline std::vector<std::array<TMVector, 3>> JitteredFlaredHullTriangles(int NX, int NZ, double Amount, unsigned Seed) {
+    auto T = FlaredHullTriangles(NX, NZ);
+    std::map<std::array<double, 3>, double> Moved;
+    std::mt19937 Random(Seed);
+    std::uniform_real_distribution<double> Along(-Amount, Amount);
+    for (auto& C : T)
+        for (TMVector& P : C) {
+            auto [At, New] = Moved.try_emplace({P.X, P.Y, P.Z}, 0.0);
+            if (New) At->second = Along(Random);
+            P.X += At->second;
+        }
     return T;
 }
 
