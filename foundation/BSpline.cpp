@@ -573,11 +573,22 @@ int TBSpline::SpanOf(double T) {
     const int h = FSpanHint;
     // On knots in order only one span holds T, so a span found to hold it is the one the search
     // would find. Curves are mostly evaluated along their parameter: the last span, or the next.
-    if (h >= k && h <= n && SortedKnots() >= n + k) {
+    if (k < 1 || n < k || SortedKnots() < n + k) return FSpanHint = FindKnotSpan(n, k - 1, FKnots, T);
+    if (h >= k && h <= n) {
         if (U(h) <= T && T < U(h + 1)) return h;
         if (h < n && U(h + 1) <= T && T < U(h + 2)) return FSpanHint = h + 1;
     }
-    return FSpanHint = FindKnotSpan(n, k - 1, FKnots, T);
+    if (!(T >= U(k) && T <= U(n + 1)) || FKnots.Stored() < static_cast<std::size_t>(n)) return FSpanHint = FindKnotSpan(n, k - 1, FKnots, T);
+    // The last of u[k] .. u[n] not above T: halving the spans alone, without branches, each step
+    // waiting only for one knot read.
+    const double* const First = FKnots.Run(static_cast<std::size_t>(k - 1), static_cast<std::size_t>(n - k + 1), nullptr);
+    const double* Base = First;
+    for (int Count = n - k + 1; Count > 1;) {
+        const int Half = Count / 2;
+        Base = T < Base[Half] ? Base : Base + Half;
+        Count -= Half;
+    }
+    return FSpanHint = k + static_cast<int>(Base - First);
 }
 
 void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out, int Span) {

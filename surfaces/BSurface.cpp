@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/AxisCoordinate.h"
@@ -301,18 +302,6 @@ bool TBSplineSurface::CanEvaluate() const {
 
 namespace {
 
-// Calls F with std::integral_constant<int, K> for the K in Low .. High equal to Value and gives its
-// answer, so that F can run code made for that K; false when Value is outside.
-template <int Low, int High, typename TFunction>
-bool WithFixedCount(int Value, TFunction&& F) {
-    if constexpr (Low > High) {
-        return false;
-    } else {
-        if (Value == Low) return F(std::integral_constant<int, Low>{});
-        return WithFixedCount<Low + 1, High>(Value, F);
-    }
-}
-
 // The points of Net weighted by the products of the bases Nu (CountU of them, of the points FirstU ..,
 // 1-based) and Nv (CountV, of FirstV ..), bases that are not above 0 skipped; the sums kept in
 // locals, which no point read can alias, so that they stay in registers. Fixed counts (orders 2 to 8
@@ -344,18 +333,25 @@ TMVector SumWeighted(const TMesh& Net, const double* Nu, int FirstU, int CountU,
 
 }  // namespace
 
+namespace {
+
+// SumWeighted for every pair of counts 2 to 8, entry 7 (CountU - 2) + CountV - 2: each a function of
+// its own, unrolled for its counts.
+using TSumWeighted = TMVector (*)(const TMesh&, const double*, int, int, const double*, int, int);
+template <std::size_t... I>
+constexpr std::array<TSumWeighted, sizeof...(I)> SumWeightedTable(std::index_sequence<I...>) {
+    return {&SumWeighted<static_cast<int>(I / 7) + 2, static_cast<int>(I % 7) + 2>...};
+}
+constexpr auto FixedSumWeighted = SumWeightedTable(std::make_index_sequence<49>{});
+
+}  // namespace
+
 TMVector TBSplineSurface::SumNet(const double* Nu, int FirstU, int LastU, const double* Nv, int FirstV,
                                  int LastV) const {
     // Orders 2 to 8 each way unrolled, the two orders alike or not.
     const int CountU = LastU - FirstU + 1, CountV = LastV - FirstV + 1;
-    TMVector Result;
-    if (WithFixedCount<2, 8>(CountU, [&](auto CU) {
-            return WithFixedCount<2, 8>(CountV, [&](auto CV) {
-                Result = SumWeighted<decltype(CU)::value, decltype(CV)::value>(*this, Nu, FirstU, CountU, Nv, FirstV, CountV);
-                return true;
-            });
-        }))
-        return Result;
+    if (CountU >= 2 && CountU <= 8 && CountV >= 2 && CountV <= 8)
+        return FixedSumWeighted[static_cast<std::size_t>(7 * (CountU - 2) + CountV - 2)](*this, Nu, FirstU, CountU, Nv, FirstV, CountV);
     return SumWeighted(*this, Nu, FirstU, CountU, Nv, FirstV, CountV);
 }
 
@@ -510,17 +506,22 @@ TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int PArg, int SpanV, int
         return {Vector(0), Vector(1), Vector(2)};
 }
 
+// SumSpanDerivatives for every pair of degrees 1 to 7, entry 7 (p - 1) + q - 1: each a function of
+// its own, unrolled for its degrees.
+template <typename TResult, typename TTable>
+using TSumSpans = TResult (*)(const TMesh&, int, int, int, int, const TTable&, const TTable&);
+template <typename TResult, typename TTable, std::size_t... I>
+constexpr std::array<TSumSpans<TResult, TTable>, sizeof...(I)> SumSpansTable(std::index_sequence<I...>) {
+    return {&SumSpanDerivatives<TResult, static_cast<int>(I / 7) + 1, static_cast<int>(I % 7) + 1, TTable>...};
+}
+template <typename TResult, typename TTable>
+constexpr auto FixedSumSpans = SumSpansTable<TResult, TTable>(std::make_index_sequence<49>{});
+
 // SumSpanDerivatives, unrolled where each direction has an order from 2 to 8.
 template <typename TResult, typename TTable>
 TResult SumSpans(const TMesh& Net, int SpanU, int p, int SpanV, int q, const TTable& Du, const TTable& Dv) {
-    TResult Result;
-    if (WithFixedCount<1, 7>(p, [&](auto P) {
-            return WithFixedCount<1, 7>(q, [&](auto Q) {
-                Result = SumSpanDerivatives<TResult, decltype(P)::value, decltype(Q)::value>(Net, SpanU, p, SpanV, q, Du, Dv);
-                return true;
-            });
-        }))
-        return Result;
+    if (p >= 1 && p <= 7 && q >= 1 && q <= 7)
+        return FixedSumSpans<TResult, TTable>[static_cast<std::size_t>(7 * (p - 1) + q - 1)](Net, SpanU, p, SpanV, q, Du, Dv);
     return SumSpanDerivatives<TResult>(Net, SpanU, p, SpanV, q, Du, Dv);
 }
 
