@@ -221,33 +221,6 @@ void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) 
     for (int j = 0; j < K; ++j) V[static_cast<std::size_t>(s - K + 1 + j)] = N[j];
 }
 
-// The number of the knots u[1] .. u[m], in order, that are not above T (a number). Stored knots are
-// halved without branches: which half T lies in is as good as random when a surface is asked at
-// points spread over it, and a mispredicted jump per halving costs more than the rest of the search.
-int KnotsNotAbove(const TKnotArray& Knots, int m, double T) {
-    if (Knots.Stored() >= static_cast<std::size_t>(m)) {
-        const double* Base = Knots.Run(0, static_cast<std::size_t>(m), nullptr);
-        const double* const Front = Base;
-        for (int Count = m; Count > 1;) {
-            const int Half = Count / 2;
-            Base = T < Base[Half] ? Base : Base + Half;
-            Count -= Half;
-        }
-        return static_cast<int>(Base - Front) + (T < *Base ? 0 : 1);
-    }
-    int s = 0;
-    for (int Count = m; Count > 0;) {
-        const int Half = Count / 2;
-        if (!(T < Knots[static_cast<std::size_t>(s + Half)])) {
-            s += Half + 1;
-            Count -= Half + 1;
-        } else {
-            Count = Half;
-        }
-    }
-    return s;
-}
-
 // The basis of CoxDeBoorBasis for sorted knots, once the span s holding T is known (u[s] <= T <
 // u[s+1], T inside the knots' range).
 void SpanBasis(int n, int k, const TKnotArray& Knots, int s, double T, TBasisValues& V, int& First, int& Last) {
@@ -952,8 +925,21 @@ void CoxDeBoorBasis(int N, int Order, const TKnotArray& Knots, bool Sorted, doub
             }
             return;
         }
-        // u[s] <= T < u[s+1]: the one step function that is 1, s the number of knots not above T.
-        SpanBasis(n, k, Knots, KnotsNotAbove(Knots, m, T), T, V, First, Last);
+        // u[s] <= T < u[s+1]: the one step function that is 1. An upper bound searched by hand:
+        // std::upper_bound over the array's iterators evaluates curves some 5 % slower. With branches:
+        // a curve or surface line walked along its parameter predicts them, where a search without
+        // branches waits for every knot it reads.
+        int s = 0;
+        for (int Count = m; Count > 0;) {
+            const int Half = Count / 2;
+            if (!(T < Knots[static_cast<std::size_t>(s + Half)])) {
+                s += Half + 1;
+                Count -= Half + 1;
+            } else {
+                Count = Half;
+            }
+        }
+        SpanBasis(n, k, Knots, s, T, V, First, Last);
     } else {
         for (int i = 1; i <= m - 1; ++i) V[static_cast<std::size_t>(i)] = U(i) <= T && T < U(i + 1) ? 1.0 : 0.0;
         V[static_cast<std::size_t>(m)] = 0.0;
