@@ -6,8 +6,9 @@
 // second derivatives at most 2.5 points. Where OpenCASCADE is installed, x_occt is the time of the
 // calls over the time of its like (D0, D1, D2, D3) on the same curve or surface at the same parameters.
 // The cases ...AtRandom ask fitted curves and surfaces (seeded random points, uneven knots, orders 4
-// and 6) at seeded random parameters, each call in another span; goals there: at most 0.5 x_occt for
-// a surface's point and a curve's derivatives, 0.7 for a surface's derivatives.
+// and 6; curves also 5, 7 and 8) at seeded random parameters, each call in another span, the cases
+// ...TwoOrders surfaces whose directions have orders of their own; goals there: at most 0.5 x_occt
+// for a surface's point and a curve's derivatives, 0.7 for a surface's derivatives.
 // BM_InterpolateBSpline makes one interpolating curve per iteration.
 #include <benchmark/benchmark.h>
 
@@ -202,15 +203,16 @@ std::unique_ptr<TBSplineSurface> MakeSurface(const benchmark::State& State) {
     return S;
 }
 
-// A net of State.range(0) x 2/3 State.range(0) seeded random points of order State.range(1) both
-// ways, on uneven knots.
-std::unique_ptr<TBSplineSurface> MakeFittedSurface(const benchmark::State& State) {
+// A net of State.range(0) x 2/3 State.range(0) seeded random points on uneven knots, of order
+// State.range(1) both ways, or across v of order State.range(2) where the case has one.
+std::unique_ptr<TBSplineSurface> MakeFittedSurface(const benchmark::State& State, bool OwnOrderV) {
     const int NU = static_cast<int>(State.range(0)), NV = NU * 2 / 3, Order = static_cast<int>(State.range(1));
+    const int OrderV = OwnOrderV ? static_cast<int>(State.range(2)) : Order;
     std::mt19937_64 Random(107);
     std::uniform_real_distribution<double> U01(0, 1);
     auto S = std::make_unique<TBSplineSurface>(NU, NV);
     S->SetOrderU(Order);
-    S->SetOrderV(Order);
+    S->SetOrderV(OrderV);
     for (int j = 0; j < NV; ++j)
         for (int i = 0; i < NU; ++i) S->Point(i, j).SetVector({i * 1.3 + 0.4 * U01(Random), j * 0.9 + 0.3 * U01(Random), 2 * U01(Random)});
     S->UpdateKnots();
@@ -222,7 +224,7 @@ std::unique_ptr<TBSplineSurface> MakeFittedSurface(const benchmark::State& State
         return Result;
     };
     S->SetKnotsU(Uneven(S->KnotsU(), NU + Order));
-    S->SetKnotsV(Uneven(S->KnotsV(), NV + Order));
+    S->SetKnotsV(Uneven(S->KnotsV(), NV + OrderV));
     return S;
 }
 
@@ -234,10 +236,12 @@ std::vector<std::pair<double, double>> SurfaceParameters(TBSplineSurface& S) {
     return P;
 }
 
-// With Fitted, the surface of MakeFittedSurface at random parameters, else that of MakeSurface.
+// With Fitted, the surface of MakeFittedSurface at random parameters (OwnOrderV: the case gives the
+// order across v), else that of MakeSurface.
 template <typename Evaluate>
-void EvaluateOverSurface(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint, int PeerDerivatives, bool Fitted = false) {
-    auto S = Fitted ? MakeFittedSurface(State) : MakeSurface(State);
+void EvaluateOverSurface(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint, int PeerDerivatives, bool Fitted = false,
+                         bool OwnOrderV = false) {
+    auto S = Fitted ? MakeFittedSurface(State, OwnOrderV) : MakeSurface(State);
     auto P = SurfaceParameters(*S);
     if (Fitted) {
         const std::vector<double> U = RandomParameters(S->MinU(), S->MaxU(), 1), V = RandomParameters(S->MinV(), S->MaxV(), 2);
@@ -302,6 +306,16 @@ void BM_BSplineSurfaceDerivativesAtRandom(benchmark::State& State) {
     EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.EvaluateDerivatives(u, v); }, false, 2, true);
 }
 
+// Point and first derivatives where the two directions have orders of their own (a ruled direction
+// among them).
+void BM_BSplineSurfaceEvaluateTwoOrders(benchmark::State& State) {
+    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.Evaluate(u, v); }, false, 0, true, true);
+}
+
+void BM_BSplineSurfaceFirstDerivativesTwoOrders(benchmark::State& State) {
+    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.EvaluateFirstDerivatives(u, v); }, false, 1, true, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BSplineEvaluatePoint)->ArgName("points")->Arg(10)->Arg(40)->Arg(160);
@@ -313,9 +327,14 @@ BENCHMARK(BM_BSplineSurfaceFirstDerivatives)->ArgName("net")->Arg(8)->Arg(16)->A
 BENCHMARK(BM_BSplineSurfaceDerivatives)->ArgName("net")->Arg(8)->Arg(16)->Arg(32);
 BENCHMARK(BM_BSplineFirstDerivativesAtRandom)->ArgNames({"points", "order"})->ArgsProduct({{15, 150}, {4, 6}});
 BENCHMARK(BM_BSplineDerivativesAtRandom)->ArgNames({"points", "order"})->ArgsProduct({{15, 150}, {4, 6}});
+// Curves of the higher orders.
+BENCHMARK(BM_BSplineFirstDerivativesAtRandom)->ArgNames({"points", "order"})->ArgsProduct({{15, 150}, {5, 7, 8}});
+BENCHMARK(BM_BSplineDerivativesAtRandom)->ArgNames({"points", "order"})->ArgsProduct({{15, 150}, {5, 7, 8}});
 BENCHMARK(BM_BSplineSurfaceEvaluateAtRandom)->ArgNames({"net", "order"})->ArgsProduct({{12, 60}, {4, 6}});
 BENCHMARK(BM_BSplineSurfaceFirstDerivativesAtRandom)->ArgNames({"net", "order"})->ArgsProduct({{12, 60}, {4, 6}});
 BENCHMARK(BM_BSplineSurfaceDerivativesAtRandom)->ArgNames({"net", "order"})->ArgsProduct({{12, 60}, {4, 6}});
+BENCHMARK(BM_BSplineSurfaceEvaluateTwoOrders)->ArgNames({"net", "orderu", "orderv"})->Args({12, 3, 5})->Args({60, 3, 5})->Args({12, 7, 4})->Args({60, 7, 4})->Args({12, 2, 4})->Args({60, 2, 4});
+BENCHMARK(BM_BSplineSurfaceFirstDerivativesTwoOrders)->ArgNames({"net", "orderu", "orderv"})->Args({12, 3, 5})->Args({60, 3, 5})->Args({12, 7, 4})->Args({60, 7, 4})->Args({12, 2, 4})->Args({60, 2, 4});
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "foundation/AxisCoordinate.h"
 #include "foundation/Graphics.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
@@ -40,28 +41,47 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
     double* inv = a + 2 * w;      // 1 / ndu[j][r] for r < j, at inv[j * w + r]
     const int i = Span - 1;       // Knots is numbered from 0
     ndu[0] = 1.0;
-    BASIS_UNROLL
-    for (int j = 1; j <= p; ++j) {
-        left[j] = T - Knots[static_cast<std::size_t>(i + 1 - j)];
-        right[j] = Knots[static_cast<std::size_t>(i + j)] - T;
-        double saved = 0.0;
+    if (Count > 0) {
+        // The derivatives read the inverses of the knot differences of the top Count rows: every
+        // inverse is found first, all at once (none waits for the triangle), and the triangle
+        // multiplies by them.
         BASIS_UNROLL
-        for (int r = 0; r < j; ++r) {
-            ndu[j * w + r] = right[r + 1] + left[j - r];
-            const double temp = ndu[r * w + j - 1] / ndu[j * w + r];
-            ndu[r * w + j] = saved + right[r + 1] * temp;
-            saved = left[j - r] * temp;
+        for (int j = 1; j <= p; ++j) {
+            left[j] = T - Knots[static_cast<std::size_t>(i + 1 - j)];
+            right[j] = Knots[static_cast<std::size_t>(i + j)] - T;
         }
-        ndu[j * w + j] = saved;
+        BASIS_UNROLL
+        for (int j = 1; j <= p; ++j)
+            BASIS_UNROLL
+            for (int r = 0; r < j; ++r) inv[j * w + r] = 1.0 / (right[r + 1] + left[j - r]);
+        BASIS_UNROLL
+        for (int j = 1; j <= p; ++j) {
+            double saved = 0.0;
+            BASIS_UNROLL
+            for (int r = 0; r < j; ++r) {
+                const double temp = ndu[r * w + j - 1] * inv[j * w + r];
+                ndu[r * w + j] = saved + right[r + 1] * temp;
+                saved = left[j - r] * temp;
+            }
+            ndu[j * w + j] = saved;
+        }
+    } else {
+        BASIS_UNROLL
+        for (int j = 1; j <= p; ++j) {
+            left[j] = T - Knots[static_cast<std::size_t>(i + 1 - j)];
+            right[j] = Knots[static_cast<std::size_t>(i + j)] - T;
+            double saved = 0.0;
+            BASIS_UNROLL
+            for (int r = 0; r < j; ++r) {
+                const double temp = ndu[r * w + j - 1] / (right[r + 1] + left[j - r]);
+                ndu[r * w + j] = saved + right[r + 1] * temp;
+                saved = left[j - r] * temp;
+            }
+            ndu[j * w + j] = saved;
+        }
     }
     BASIS_UNROLL
     for (int j = 0; j <= p; ++j) Ders[j] = ndu[j * w + p];
-    // Derivative k reads the inverses of row p - k + 1 only: the top Count rows.
-    if (Count > 0)
-        BASIS_UNROLL
-        for (int j = p - Count + 1; j <= p; ++j)
-            BASIS_UNROLL
-            for (int r = 0; r < j; ++r) inv[j * w + r] = 1.0 / ndu[j * w + r];
     BASIS_UNROLL
     for (int r = 0; r <= p; ++r) {
         double* s1 = a;
@@ -149,6 +169,34 @@ void CoreWithScratch(int Span, int p, int Count, const TKnotArray& Knots, double
     BasisDerivativesCore(Span, p, Count, Knots, T, Work, Ders);
 }
 
+// Levels 2 .. Top of the Cox-de Boor triangle of order K over the knots u about a span (u[j] is knot
+// s - K + 1 + j), N[K - 1] = 1 and the rest of N[0 .. K] 0 on entry. A function of the level below
+// enters two functions of this one, each time divided by the same knot difference: each such
+// quotient is found once, by the difference's inverse: fewer than half the divisions of the plain
+// recursion, and none of them waits for another (a term whose lower-order value is 0 still counts
+// 0). Unrolled whole, so that N stays in registers.
+template <int K>
+[[gnu::always_inline]] inline void TriangleLevels(const double* u, double T, double* N, int Top) {
+    // The inverses first, all at once: none waits for the level below.
+    double Inv[K + 1][K + 1];
+#pragma GCC unroll 8
+    for (int p = 2; p <= K; ++p)
+#pragma GCC unroll 8
+        for (int j = K - p + 1; j <= K - 1; ++j)
+            if (p <= Top) Inv[p][j] = 1.0 / (u[j + p - 1] - u[j]);
+#pragma GCC unroll 8
+    for (int p = 2; p <= K; ++p) {
+        if (p > Top) break;
+        double Q[K + 1];
+        Q[K - p] = 0.0;
+        Q[K] = 0.0;
+#pragma GCC unroll 8
+        for (int j = K - p + 1; j <= K - 1; ++j) Q[j] = N[j] != 0 ? N[j] * Inv[p][j] : 0.0;
+#pragma GCC unroll 8
+        for (int j = K - p; j <= K - 1; ++j) N[j] = (T - u[j]) * Q[j] + (u[j + p] - T) * Q[j + 1];
+    }
+}
+
 // The Cox-de Boor triangle of the span s holding T when its whole window lies inside the knots
 // (Order <= s <= N), unrolled for the order: the arithmetic of the general loop in CoxDeBoorBasis, so
 // the same values. Writes V[s - K + 1 .. s].
@@ -178,15 +226,8 @@ void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) 
 void SpanBasis(int n, int k, const TKnotArray& Knots, int s, double T, TBasisValues& V, int& First, int& Last) {
     const auto U = [&Knots](int I) { return Knots[static_cast<std::size_t>(I - 1)]; };
     const int m = n + k;
-    // Orders 2 to 6: the cubic of most drawings and the quintic that solid modellers write.
-    if (k >= 2 && k <= 6 && s >= k && s <= n) {
-        switch (k) {
-            case 6: FullWindowBasis<6>(Knots, s, T, V); break;
-            case 5: FullWindowBasis<5>(Knots, s, T, V); break;
-            case 4: FullWindowBasis<4>(Knots, s, T, V); break;
-            case 3: FullWindowBasis<3>(Knots, s, T, V); break;
-            default: FullWindowBasis<2>(Knots, s, T, V); break;
-        }
+    // Orders 2 to 8 unrolled, their whole window inside the knots.
+    if (s >= k && s <= n && WithFixed<2, 8>(k, [&](auto K) { FullWindowBasis<decltype(K)::value>(Knots, s, T, V); })) {
         First = s - k + 1;
         Last = s;
         return;
@@ -219,16 +260,18 @@ template <int FixedK>
     if constexpr (FixedK > 0) k = FixedK;
     std::array<double, StackDegree + 2> L{};
     L[static_cast<std::size_t>(k - 1)] = 1.0;
-#pragma GCC unroll 8
-    for (int p = 2; p < k; ++p)
-#pragma GCC unroll 8
-        for (int j = k - p; j <= k - 1; ++j) {
-            const double Ni = L[static_cast<std::size_t>(j)];
-            const double Ni1 = L[static_cast<std::size_t>(j) + 1];
-            const double a = Ni != 0 ? (T - u[j]) * Ni / (u[j + p - 1] - u[j]) : 0.0;
-            const double b = Ni1 != 0 ? (u[j + p] - T) * Ni1 / (u[j + p] - u[j + 1]) : 0.0;
-            L[static_cast<std::size_t>(j)] = a + b;
-        }
+    if constexpr (FixedK > 0) {
+        TriangleLevels<FixedK>(u, T, L.data(), FixedK - 1);
+    } else {
+        for (int p = 2; p < k; ++p)
+            for (int j = k - p; j <= k - 1; ++j) {
+                const double Ni = L[static_cast<std::size_t>(j)];
+                const double Ni1 = L[static_cast<std::size_t>(j) + 1];
+                const double a = Ni != 0 ? (T - u[j]) * Ni / (u[j + p - 1] - u[j]) : 0.0;
+                const double b = Ni1 != 0 ? (u[j + p] - T) * Ni1 / (u[j + p] - u[j + 1]) : 0.0;
+                L[static_cast<std::size_t>(j)] = a + b;
+            }
+    }
     if (k == 1) {
         N[0] = 1.0;
         D[0] = 0.0;
@@ -503,11 +546,22 @@ int TBSpline::SpanOf(double T) {
     const int h = FSpanHint;
     // On knots in order only one span holds T, so a span found to hold it is the one the search
     // would find. Curves are mostly evaluated along their parameter: the last span, or the next.
-    if (h >= k && h <= n && SortedKnots() >= n + k) {
+    if (k < 1 || n < k || SortedKnots() < n + k) return FSpanHint = FindKnotSpan(n, k - 1, FKnots, T);
+    if (h >= k && h <= n) {
         if (U(h) <= T && T < U(h + 1)) return h;
         if (h < n && U(h + 1) <= T && T < U(h + 2)) return FSpanHint = h + 1;
     }
-    return FSpanHint = FindKnotSpan(n, k - 1, FKnots, T);
+    if (!(T >= U(k) && T <= U(n + 1)) || FKnots.Stored() < static_cast<std::size_t>(n)) return FSpanHint = FindKnotSpan(n, k - 1, FKnots, T);
+    // The last of u[k] .. u[n] not above T: halving the spans alone, without branches, each step
+    // waiting only for one knot read.
+    const double* const First = FKnots.Run(static_cast<std::size_t>(k - 1), static_cast<std::size_t>(n - k + 1), nullptr);
+    const double* Base = First;
+    for (int Count = n - k + 1; Count > 1;) {
+        const int Half = Count / 2;
+        Base = T < Base[Half] ? Base : Base + Half;
+        Count -= Half;
+    }
+    return FSpanHint = k + static_cast<int>(Base - First);
 }
 
 void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out, int Span) {
@@ -529,17 +583,33 @@ void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out, int Span) {
     }
     BasisFunctionDerivativesInto(s, p, Levels, FKnots, T, Ders);
     // One or three derivatives summed in locals, which no point read can alias, the loops unrolled for
-    // a cubic, so that the sums stay in registers; the same products and sums as for any other.
+    // orders 2 to 8 and a coordinate at a time, so that the sums stay in registers; the same products
+    // and sums as for any other order.
     auto Sum = [&]<int L, int FixedP>() {
-        const int q = FixedP >= 0 ? FixedP : p;
-        TMVector Sums[L + 1] = {};
-#pragma GCC unroll 16
-        for (int j = 0; j <= q; ++j) {
-            const TMVector P = PointVector(s - k + j);
+        if constexpr (FixedP < 0) {
+            TMVector Sums[L + 1] = {};
+            for (int j = 0; j <= p; ++j) {
+                const TMVector P = PointVector(s - k + j);
+                for (int r = 0; r <= L; ++r) Sums[r] = VectorAdd(Sums[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));
+            }
+            for (int r = 0; r <= L; ++r) Out[r] = Sums[r];
+        } else {
+            const TRPoint* Points[FixedP + 1];
+#pragma GCC unroll 8
+            for (int j = 0; j <= FixedP; ++j) Points[j] = std::as_const(*this).Point(s - k + j);
+#pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c) {
+                double Sums[L + 1] = {};
+#pragma GCC unroll 8
+                for (int j = 0; j <= FixedP; ++j) {
+                    const double X = AxisCoordinate(*Points[j], c);
 #pragma GCC unroll 4
-            for (int r = 0; r <= L; ++r) Sums[r] = VectorAdd(Sums[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));
+                    for (int r = 0; r <= L; ++r) Sums[r] += X * Ders[static_cast<std::size_t>(r * w + j)];
+                }
+#pragma GCC unroll 4
+                for (int r = 0; r <= L; ++r) AxisCoordinate(Out[r], c) = Sums[r];
+            }
         }
-        for (int r = 0; r <= L; ++r) Out[r] = Sums[r];
     };
     // Orders 2 to 8 unrolled.
     auto Fixed = [&]<int L>() {
@@ -856,7 +926,9 @@ void CoxDeBoorBasis(int N, int Order, const TKnotArray& Knots, bool Sorted, doub
             return;
         }
         // u[s] <= T < u[s+1]: the one step function that is 1. An upper bound searched by hand:
-        // std::upper_bound over the array's iterators evaluates curves some 5 % slower.
+        // std::upper_bound over the array's iterators evaluates curves some 5 % slower. With branches:
+        // a curve or surface line walked along its parameter predicts them, where a search without
+        // branches waits for every knot it reads.
         int s = 0;
         for (int Count = m; Count > 0;) {
             const int Half = Count / 2;
@@ -955,14 +1027,19 @@ int FindKnotSpan(int N, int Degree, const TKnotArray& Knots, double T) {
     int Low = Degree + 1;
     int High = N + 1;
     // Written without branches: which half T lies in is as good as random, and a mispredicted jump
-    // per halving would cost more than the rest of an evaluation.
-    while (High - Low > 1) {
-        const int Mid = (Low + High) / 2;
-        const bool Below = T < u(Mid);
-        High = Below ? Mid : High;
-        Low = Below ? Low : Mid;
-    }
-    return Low;
+    // per halving would cost more than the rest of an evaluation. The stored knots are read in place.
+    const auto Halve = [&](auto&& Knot) {
+        while (High - Low > 1) {
+            const int Mid = (Low + High) / 2;
+            const bool Below = T < Knot(Mid);
+            High = Below ? Mid : High;
+            Low = Below ? Low : Mid;
+        }
+        return Low;
+    };
+    if (Knots.Stored() < static_cast<std::size_t>(N + 1)) return Halve(u);
+    const double* Stored = Knots.Run(0, static_cast<std::size_t>(N + 1), nullptr);
+    return Halve([Stored](int I) { return Stored[I - 1]; });
 }
 
 void BasisFunctionDerivatives(int Span, int Degree, int Count, TBSplineDerivatives& Result,

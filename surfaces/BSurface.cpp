@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/AxisCoordinate.h"
@@ -303,8 +304,8 @@ namespace {
 
 // The points of Net weighted by the products of the bases Nu (CountU of them, of the points FirstU ..,
 // 1-based) and Nv (CountV, of FirstV ..), bases that are not above 0 skipped; the sums kept in
-// locals, which no point read can alias, so that they stay in registers. Fixed counts (both
-// directions of one order from 2 to 8) let the compiler unroll the loops; the arithmetic is the same.
+// locals, which no point read can alias, so that they stay in registers. Fixed counts (orders 2 to 8
+// each way) let the compiler unroll the loops; the arithmetic is the same.
 template <int FixedU = -1, int FixedV = -1>
 TMVector SumWeighted(const TMesh& Net, const double* Nu, int FirstU, int CountU, const double* Nv, int FirstV, int CountV) {
     const int CU = FixedU >= 0 ? FixedU : CountU, CV = FixedV >= 0 ? FixedV : CountV;
@@ -332,19 +333,26 @@ TMVector SumWeighted(const TMesh& Net, const double* Nu, int FirstU, int CountU,
 
 }  // namespace
 
+namespace {
+
+// SumWeighted for every pair of counts 2 to 8, entry 7 (CountU - 2) + CountV - 2: each a function of
+// its own, unrolled for its counts.
+using TSumWeighted = TMVector (*)(const TMesh&, const double*, int, int, const double*, int, int);
+template <std::size_t... I>
+constexpr std::array<TSumWeighted, sizeof...(I)> SumWeightedTable(std::index_sequence<I...>) {
+    return {&SumWeighted<static_cast<int>(I / 7) + 2, static_cast<int>(I % 7) + 2>...};
+}
+constexpr auto FixedSumWeighted = SumWeightedTable(std::make_index_sequence<49>{});
+
+}  // namespace
+
 TMVector TBSplineSurface::SumNet(const double* Nu, int FirstU, int LastU, const double* Nv, int FirstV,
                                  int LastV) const {
-    if (LastU - FirstU == LastV - FirstV) switch (LastU - FirstU) {
-            case 1: return SumWeighted<2, 2>(*this, Nu, FirstU, 2, Nv, FirstV, 2);
-            case 2: return SumWeighted<3, 3>(*this, Nu, FirstU, 3, Nv, FirstV, 3);
-            case 3: return SumWeighted<4, 4>(*this, Nu, FirstU, 4, Nv, FirstV, 4);
-            case 4: return SumWeighted<5, 5>(*this, Nu, FirstU, 5, Nv, FirstV, 5);
-            case 5: return SumWeighted<6, 6>(*this, Nu, FirstU, 6, Nv, FirstV, 6);
-            case 6: return SumWeighted<7, 7>(*this, Nu, FirstU, 7, Nv, FirstV, 7);
-            case 7: return SumWeighted<8, 8>(*this, Nu, FirstU, 8, Nv, FirstV, 8);
-            default: break;
-        }
-    return SumWeighted(*this, Nu, FirstU, LastU - FirstU + 1, Nv, FirstV, LastV - FirstV + 1);
+    // Orders 2 to 8 each way unrolled, the two orders alike or not.
+    const int CountU = LastU - FirstU + 1, CountV = LastV - FirstV + 1;
+    if (CountU >= 2 && CountU <= 8 && CountV >= 2 && CountV <= 8)
+        return FixedSumWeighted[static_cast<std::size_t>(7 * (CountU - 2) + CountV - 2)](*this, Nu, FirstU, CountU, Nv, FirstV, CountV);
+    return SumWeighted(*this, Nu, FirstU, CountU, Nv, FirstV, CountV);
 }
 
 namespace {
@@ -458,16 +466,21 @@ TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int PArg, int SpanV, int
         HeapPoints.resize(static_cast<std::size_t>((p + 1) * (q + 1)));
         Points = HeapPoints.data();
     }
+#pragma GCC unroll 8
     for (int b = 0; b <= q; ++b)
+#pragma GCC unroll 8
         for (int a = 0; a <= p; ++a) {
             const int I = SpanU - p - 1 + a, J = SpanV - q - 1 + b;
             Points[b * (p + 1) + a] = Whole ? &Net.GridPoint(I, J) : &Net.Point(I, J);
         }
     double Sums[6][3];
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         double S = 0, Su = 0, Sv = 0, Suu = 0, Svv = 0, Suv = 0;
+#pragma GCC unroll 8
         for (int b = 0; b <= q; ++b) {
             double R0 = 0, R1 = 0, R2 = 0;
+#pragma GCC unroll 8
             for (int a = 0; a <= p; ++a) {
                 const double X = AxisCoordinate(*Points[b * (p + 1) + a], c);
                 R0 += Du.At(0, a) * X;
@@ -493,19 +506,22 @@ TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int PArg, int SpanV, int
         return {Vector(0), Vector(1), Vector(2)};
 }
 
-// SumSpanDerivatives, unrolled where both directions have one order from 2 to 8.
+// SumSpanDerivatives for every pair of degrees 1 to 7, entry 7 (p - 1) + q - 1: each a function of
+// its own, unrolled for its degrees.
+template <typename TResult, typename TTable>
+using TSumSpans = TResult (*)(const TMesh&, int, int, int, int, const TTable&, const TTable&);
+template <typename TResult, typename TTable, std::size_t... I>
+constexpr std::array<TSumSpans<TResult, TTable>, sizeof...(I)> SumSpansTable(std::index_sequence<I...>) {
+    return {&SumSpanDerivatives<TResult, static_cast<int>(I / 7) + 1, static_cast<int>(I % 7) + 1, TTable>...};
+}
+template <typename TResult, typename TTable>
+constexpr auto FixedSumSpans = SumSpansTable<TResult, TTable>(std::make_index_sequence<49>{});
+
+// SumSpanDerivatives, unrolled where each direction has an order from 2 to 8.
 template <typename TResult, typename TTable>
 TResult SumSpans(const TMesh& Net, int SpanU, int p, int SpanV, int q, const TTable& Du, const TTable& Dv) {
-    if (p == q) switch (p) {
-            case 1: return SumSpanDerivatives<TResult, 1, 1>(Net, SpanU, p, SpanV, q, Du, Dv);
-            case 2: return SumSpanDerivatives<TResult, 2, 2>(Net, SpanU, p, SpanV, q, Du, Dv);
-            case 3: return SumSpanDerivatives<TResult, 3, 3>(Net, SpanU, p, SpanV, q, Du, Dv);
-            case 4: return SumSpanDerivatives<TResult, 4, 4>(Net, SpanU, p, SpanV, q, Du, Dv);
-            case 5: return SumSpanDerivatives<TResult, 5, 5>(Net, SpanU, p, SpanV, q, Du, Dv);
-            case 6: return SumSpanDerivatives<TResult, 6, 6>(Net, SpanU, p, SpanV, q, Du, Dv);
-            case 7: return SumSpanDerivatives<TResult, 7, 7>(Net, SpanU, p, SpanV, q, Du, Dv);
-            default: break;
-        }
+    if (p >= 1 && p <= 7 && q >= 1 && q <= 7)
+        return FixedSumSpans<TResult, TTable>[static_cast<std::size_t>(7 * (p - 1) + q - 1)](Net, SpanU, p, SpanV, q, Du, Dv);
     return SumSpanDerivatives<TResult>(Net, SpanU, p, SpanV, q, Du, Dv);
 }
 
