@@ -3403,28 +3403,35 @@ TEST(XTHullNetworks, EveryKindOfHullIsPatchedWithoutASilentFold) {
 
 }  // namespace
 
-// Two faces on a smooth deck ringed by quads, drawn by an independent generator of faces. A
+// Faces on a smooth deck ringed by quads, drawn by an independent generator of faces. A
 // pentagon whose corners 0 and 2 run on nearly straight (176.6 and 181.2 degrees): the four-sided
 // schemes took it whole, joined at the first, and turned over at the corner left past straight
 // (a leaf flipped, its normal jumping 179 degrees), with no message. A triangle with a curve
 // leaving the middle of a side outwards, so that the triangle has a straight corner there: its
 // piece by that corner stood up 44 degrees off the quad beyond the side under every tangent
-// scheme (the strut from the corner left in the plane of the side's bend, off the deck). Every
-// scheme patches both without a fold or a gap, and the tangent schemes meet the ring tangentially
-// along the side.
+// scheme (the strut from the corner left in the plane of the side's bend, off the deck). A quad
+// whose sides In1 and In2, two curves, meet at 178 degrees where the spoke Sp2 leaves: split round
+// its centre as a triangle bent there, its strut from that corner left in the plane of the two
+// sides' bend, ten degrees off the spoke's, and its pieces creased along both sides by 8 and 10
+// degrees under every tangent scheme. Every scheme patches them without a fold or a gap, and the
+// tangent schemes meet the ring tangentially along the side.
 TEST(XTRingedFaces, FacesWithCornersRunningOnNearlyStraightArePatchedWithoutFoldOrCrease) {
     const struct {
         const char* Fixture;
         std::size_t Curves;
-        const char* Side;  // the side along which the tangent schemes must meet the ring
-    } Faces[] = {{"pentagon-two-corners-running-on.txt", 15, "In2"}, {"triangle-curve-from-mid-side.txt", 10, "In0"}};
-    for (const auto& [Fixture, Curves, Side] : Faces) {
+        std::vector<const char*> Sides;  // the sides along which the tangent schemes must meet the ring
+    } Faces[] = {{"pentagon-two-corners-running-on.txt", 15, {"In2"}},
+                 {"triangle-curve-from-mid-side.txt", 10, {"In0"}},
+                 {"quad-nearly-straight-corner-with-spoke.txt", 12, {"In1", "In2"}}};
+    for (const auto& [Fixture, Curves, Sides] : Faces) {
         THullNet N;
         ASSERT_TRUE(ReadFixture(N, Fixture, Curves)) << Fixture;
         CheckEveryScheme(N, 10, Fixture);
         for (const TXTPatchType Type : TangentSchemes()) {
             const TSampled S = SampleAs(N, Type);
-            EXPECT_LE(AngleAlong(N, S, Side, 10), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Fixture << ", type " << int(Type);
+            for (const char* Side : Sides)
+                EXPECT_LE(AngleAlong(N, S, Side, 10), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01)
+                    << Fixture << ", " << Side << ", type " << int(Type);
             for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << Fixture << ", type " << int(Type) << ": " << M.Text;
         }
     }
