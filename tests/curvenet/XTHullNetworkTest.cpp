@@ -2281,8 +2281,9 @@ TEST(XTRingedFaces, APieceWithTwoStraightCornersIsJoinedAlikeAnywhere) {
 // under every tangent scheme. On the outline the direction into a face there came from the next
 // corners along, each side leaving them taken as a unit, which on a sheet this twisted leaned the
 // plane up to ten degrees off. Inside, the joint got no direction across at all (no curve crosses
-// there, and the plane both faces agreed on was dropped): the strip beside it, taken whole, left the
-// saddle's plane by 8 degrees there and creased along the ruling (strips seed 4).
+// there, and the plane both faces agreed on was dropped): the pieces there left the saddle's plane
+// by 6 degrees (strips seed 7), and a strip beside it, taken whole, by 0.3 degrees at the joint and
+// by 8 along the ruling near it (strips seed 4).
 TEST(XTSaddles, StraightJointsLieInTheSaddlesTangentPlane) {
     for (const unsigned Seed : ShortOrLong("SARNOVA_SADDLE_SEEDS", {4, 7}, 60)) {
         const TSaddle S = RandomSaddle(Seed, true);
