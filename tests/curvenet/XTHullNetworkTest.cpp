@@ -2188,7 +2188,7 @@ void BuildSaddle(THullNet& N, const TSaddle& S, const TPlace& Place = [](TMVecto
 // rounding; the four-sided schemes shrink a side at its sharpest corner, and rounding chose which,
 // so that the piece moved by 2 % of the size (seed 23; strips seed 39). Where two curves of one
 // ruling meet end to end inside the saddle with no curve across, the joint got no direction across
-// the ruling: a strip beside it, taken whole, creased along the ruling by 2 to 9 degrees under every
+// the ruling: a strip beside it, taken whole, creased along the ruling by 1.5 to 12 degrees under every
 // tangent scheme (strips seed 4 and a third of the first 60), and the cuts of a strip ending beside
 // it took their tangents from rounding, so that strips seed 42 drawn 100 m off was patched up to
 // 0.1 % of its size otherwise, and with other leaves by the Gregory N-sided patch. Seeds 16 and 23
