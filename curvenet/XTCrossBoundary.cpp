@@ -560,7 +560,14 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
         // flat transom ending where a knuckle line leaves the station) has that curve taken for the
         // one across it, and the plane of the two stands far off the faces: they keep their own.
         if (VectorLength(Agreed) > 0.5 && VectorLength(N) > 0.5 && std::fabs(VectorDot(N, Agreed)) < Cos15) N = Agreed;
-        if (VectorLength(N) > 0) {
+        // A curve ending where another runs on nearly straight from it with no curve across (two
+        // curves of one ruling meeting end to end inside the surface) has no curve to take the plane
+        // from, and got no ribbon there: the plane both faces agree on, followed along the runs to
+        // their next sides, is the surface's. The two curves span no plane of their own to be held
+        // to it, as where the sides' planes are shared.
+        const bool Bare = !(VectorLength(N) > 0.5) && VectorLength(Agreed) > 0.5;
+        if (Bare) N = Agreed;
+        if (VectorLength(N) > 0 && !Bare) {
             std::vector<const TEdge*> All;
             for (int I = 0; I < V->EdgeCount(); ++I) All.push_back(V->Edge(I));
             Check(X, All, N, 2);

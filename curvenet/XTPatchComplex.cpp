@@ -471,7 +471,7 @@ void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTRepor
         const bool NPatch = Options.PatchType == sptLSqrsNPatch_C0 || Options.PatchType == sptGregoryNPatch;
         if ((!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) || Corner.Arriving == nullptr ||
             Corner.Angle > (NPatch ? WidestArrowheadCornerNPatch : WidestArrowheadCorner) ||
-            RegularSubdivide(Local, Corner.Arriving)) {
+            RegularSubdivide(Local, Corner.Arriving, ArrowheadCorner.Arriving->GetVertex()->EdgeCount() > 2)) {
             ReportInwardCorner(Routine, ArrowheadCorner.Arriving->Position());
             FLocalManifold.reset();
             return;
@@ -567,7 +567,7 @@ void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const T
             TFin* BentAt = nullptr;
             for (const TLoopCorner& C : Corners(*Local))
                 if (VectorDistance(C.Arriving->Position(), Corner.Arriving->Position()) == 0) BentAt = C.Arriving;
-            if (BentAt != nullptr && !RegularSubdivide(Local, BentAt)) {
+            if (BentAt != nullptr && !RegularSubdivide(Local, BentAt, Corner.Arriving->GetVertex()->EdgeCount() > 2)) {
                 TFaces& Leaves = FLocalManifold->Faces();
                 for (int I = 0; I < Leaves.Count(); ++I)
                     if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) BuildLeaf(*P, Options, Routine, Surface);
@@ -932,9 +932,9 @@ void TXTPatchComplex::Assign(const TFace& Source) {
 
 // ---- Regular subdivision ----
 
-bool RegularSubdivide(TFace* Face, const TFin* BentAt) {
+bool RegularSubdivide(TFace* Face, const TFin* BentAt, bool Crossed) {
     TXTRegularSubDivision Division;
-    return Division.Execute(Face, BentAt);
+    return Division.Execute(Face, BentAt, Crossed);
 }
 
 namespace {
@@ -963,9 +963,10 @@ void FlatSidesOf(TFace& Face, TMVector& Normal, TMVector& Origin, double& Reach)
 
 }  // namespace
 
-bool TXTRegularSubDivision::Execute(TFace* AFace, const TFin* BentAt) {
+bool TXTRegularSubDivision::Execute(TFace* AFace, const TFin* BentAt, bool Crossed) {
     try {
         Face = AFace;
+        BentCrossed = BentAt != nullptr && Crossed;
         if (Face == nullptr) return true;
         Face->Validate();
         Edges.clear();
@@ -1057,11 +1058,16 @@ void TXTRegularSubDivisionEdge::FindMidpoint() {
         // the surface wherever the curve bends with it. The ribbon the neighbour shares gives the
         // plane, where it lies in the face: at a knuckle the ribbon at the bead follows the curve
         // ending there, off the face (a flat transom's side where the chine ends on it), and two
-        // curves meeting there (a keel running into the stem) are no curve running on.
+        // curves meeting there alone (a keel running into the stem) are no curve running on. Two
+        // curves meeting nearly straight where a third leaves outside the face (a spoke off a
+        // four-sided face's nearly straight corner, or off an arrowhead's inward one) share that
+        // third curve's plane, which the faces beyond follow: the plane of their bend stood ten
+        // degrees off it on a deck, and the pieces either side of the strut creased along both
+        // sides by as much.
         CornerAcross = TMVector{};
         TXTBSpline& Ribbon = Fin->Ribbon();
         if (std::abs(std::acos(std::clamp(VectorDot(CornerBack, CornerOn), -1.0, 1.0)) - std::numbers::pi) < StraightOn &&
-            Ribbon.Count() > 1 && OnSameCurve(Fin, Fin->NextFin)) {
+            Ribbon.Count() > 1 && (OnSameCurve(Fin, Fin->NextFin) || Division->BentCrossed)) {
             TMVector R;
             if (Fin == XTEdgeOf(Fin)->Fin1())
                 Ribbon.FirstPoint(R);

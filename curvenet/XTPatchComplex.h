@@ -172,15 +172,22 @@ public:
     // Point put in the plane of a flat face where it stands off it by more than rounding.
     void KeepFlat(TMVector& Point) const;
 
+    // A curve of the network leaves the bent corner outside the face (a spoke off a nearly straight
+    // corner): the sides' ribbon there gives the surface's plane, which the faces beyond follow,
+    // even where the two sides are curves of their own.
+    bool BentCrossed = false;
+
     // True on failure: any exception on the way is caught. With BentAt, a fin of the face, the
-    // sides arriving at and leaving BentAt's vertex count as one side whose midpoint is that vertex.
-    bool Execute(TFace* AFace, const TFin* BentAt = nullptr);
+    // sides arriving at and leaving BentAt's vertex count as one side whose midpoint is that vertex;
+    // Crossed as BentCrossed.
+    bool Execute(TFace* AFace, const TFin* BentAt = nullptr, bool Crossed = false);
 
 private:
     void Build();
 };
 
-// Regular subdivision of Face (see TXTRegularSubDivision::Execute for BentAt); true on failure.
-bool RegularSubdivide(TFace* Face, const TFin* BentAt = nullptr);
+// Regular subdivision of Face (see TXTRegularSubDivision::Execute for BentAt and Crossed); true on
+// failure.
+bool RegularSubdivide(TFace* Face, const TFin* BentAt = nullptr, bool Crossed = false);
 
 }  // namespace sarnova

@@ -2175,8 +2175,8 @@ void BuildSaddle(THullNet& N, const TSaddle& S, const TPlace& Place = [](TMVecto
 
 // Saddles of straight rulings, some squares joined into six-sided faces or strips: every scheme
 // patches or refuses each face by name (the default patching every face), nothing turns over and
-// neighbours meet without a gap; the saddle drawn a long way off gives the moved surface; without
-// strips, the tangent schemes meet tangentially along every ruling. The tangent of a cut ending on
+// neighbours meet without a gap; the saddle drawn a long way off gives the moved surface; the
+// tangent schemes meet tangentially along every ruling. The tangent of a cut ending on
 // the middle of a ruling that runs along the cutting planes, where the side there has no ribbon (the
 // grid's outline), came out of no length, or of rounding noise scaled up to half the cut: the
 // pieces beside such a cut were fitted against nothing there and blew up or not as rounding gave,
@@ -2186,17 +2186,19 @@ void BuildSaddle(THullNet& N, const TSaddle& S, const TPlace& Place = [](TMVecto
 // 26), and the cubic Coons patch turned over (seed 16). A six-sided face cut between two vertices
 // on one level leaves a three-sided piece whose two corners at the cut meet at one angle but for
 // rounding; the four-sided schemes shrink a side at its sharpest corner, and rounding chose which,
-// so that the piece moved by 2 % of the size (seed 23; strips seed 39). Seeds 16 and 23 and strips
-// seeds 7 and 26 (seed 16 alone in the sanitizer build), 1 to 60 of each kind with SARNOVA_LONG=1;
-// SARNOVA_SADDLE_SEEDS=a,b,... runs those. Still open in the long run: strips crease along the
-// rulings beside them by degrees under every tangent scheme, so their creases are not measured; and
-// strips seed 42 drawn 100 m off is patched up to 0.1 % of its size otherwise by the four-sided
-// tangent schemes, and with other leaves by the Gregory N-sided patch.
+// so that the piece moved by 2 % of the size (seed 23; strips seed 39). Where two curves of one
+// ruling meet end to end inside the saddle with no curve across, the joint got no direction across
+// the ruling: a strip beside it, taken whole, creased along the ruling by 1.5 to 12 degrees under every
+// tangent scheme (strips seed 4 and a third of the first 60), and the cuts of a strip ending beside
+// it took their tangents from rounding, so that strips seed 42 drawn 100 m off was patched up to
+// 0.1 % of its size otherwise, and with other leaves by the Gregory N-sided patch. Seeds 16 and 23
+// and strips seeds 4, 7, 26 and 42 (seed 16 alone in the sanitizer build), 1 to 60 of each kind
+// with SARNOVA_LONG=1; SARNOVA_SADDLE_SEEDS=a,b,... runs those.
 TEST(XTSaddles, EverySchemeIsWholeTangentAndMovableOnRulingsOfASaddle) {
 #if defined(__SANITIZE_ADDRESS__)
     const std::vector<unsigned> Short{16}, ShortStrips;
 #else
-    const std::vector<unsigned> Short{16, 23}, ShortStrips{7, 26};
+    const std::vector<unsigned> Short{16, 23}, ShortStrips{4, 7, 26, 42};
 #endif
     const TMVector Far{100, -30, 7};
     const TPlace Moved = [&Far](TMVector P) { return TMVector{P.X + Far.X, P.Y + Far.Y, P.Z + Far.Z}; };
@@ -2213,9 +2215,7 @@ TEST(XTSaddles, EverySchemeIsWholeTangentAndMovableOnRulingsOfASaddle) {
                 SCOPED_TRACE(Name + ", type " + std::to_string(int(Type)));
                 const TSampled Sampled = SampleAs(N, Type);
                 std::string Where;
-                if (!Strips) {
-                    EXPECT_LE(WidestCrease(N, Sampled, {"H", "V"}, {}, Size, Where), 0.01) << Where;
-                }
+                EXPECT_LE(WidestCrease(N, Sampled, {"H", "V"}, {}, Size, Where), 0.01) << Where;
                 const TPrint Here = PrintOf(N, Type);
                 EXPECT_EQ(Here.Faces, S.Cells * S.Cells - S.LeftOut);
                 EXPECT_EQ(Here.Unpatched, 0);
@@ -2276,13 +2276,16 @@ TEST(XTRingedFaces, APieceWithTwoStraightCornersIsJoinedAlikeAnywhere) {
     }
 }
 
-// Saddles with strips, where two curves of the outline run straight on into each other with no
-// curve across: the surface there lies in the saddle's own tangent plane under every tangent scheme.
-// The direction into a face there came from the next corners along, each side leaving them taken as
-// a unit, which on a sheet this twisted leaned the plane up to ten degrees off. Still open: such a
-// joint between two strips, where a cut ends, has a piece leaning 6 degrees off (strips seed 7).
+// Saddles with strips, where two curves of one ruling run straight on into each other with no
+// curve across, on the outline or inside: the surface there lies in the saddle's own tangent plane
+// under every tangent scheme. On the outline the direction into a face there came from the next
+// corners along, each side leaving them taken as a unit, which on a sheet this twisted leaned the
+// plane up to ten degrees off. Inside, the joint got no direction across at all (no curve crosses
+// there, and the plane both faces agreed on was dropped): the pieces there left the saddle's plane
+// by 6 degrees (strips seed 7), and a strip beside it, taken whole, by 0.3 degrees at the joint and
+// by 8 along the ruling near it (strips seed 4).
 TEST(XTSaddles, StraightJointsLieInTheSaddlesTangentPlane) {
-    for (const unsigned Seed : ShortOrLong("SARNOVA_SADDLE_SEEDS", {7}, 60)) {
+    for (const unsigned Seed : ShortOrLong("SARNOVA_SADDLE_SEEDS", {4, 7}, 60)) {
         const TSaddle S = RandomSaddle(Seed, true);
         const double Size = std::sqrt(2.0) * S.Cells * S.H;
         // The joints: grid points held by two curves of one line alone, one ending where the other starts.
@@ -2299,8 +2302,7 @@ TEST(XTSaddles, StraightJointsLieInTheSaddlesTangentPlane) {
                     Starts += K == R.From;
                     (R.AlongX ? AlongX : AlongY) = true;
                 }
-                const bool Outline = I == 0 || J == 0 || I == S.Cells || J == S.Cells;
-                if (Outline && Through == 2 && Ends == 1 && Starts == 1 && AlongX != AlongY)
+                if (Through == 2 && Ends == 1 && Starts == 1 && AlongX != AlongY)
                     Joints.push_back({I * S.H, J * S.H, S.C * I * S.H * J * S.H});
             }
         if (Joints.empty()) continue;
@@ -2318,6 +2320,14 @@ TEST(XTSaddles, StraightJointsLieInTheSaddlesTangentPlane) {
                         const TMVector P = L.At(A / 64.0, B / 64.0);
                         for (const TMVector& Q : Joints) {
                             if (Length(Minus(P, Q)) > 1e-9 * Size) continue;
+                            // A leaf cornered at the joint by a side running straight through it
+                            // (a piece cut to a triangle with the joint on its side) has no plane
+                            // of its own there.
+                            if (A % 64 == 0 && B % 64 == 0) {
+                                const TMVector Du = Minus(L.At(A == 0 ? 1e-4 : 1 - 1e-4, B / 64.0), P);
+                                const TMVector Dv = Minus(L.At(A / 64.0, B == 0 ? 1e-4 : 1 - 1e-4), P);
+                                if (Length(Across(Du, Dv)) < std::sin(5 * std::numbers::pi / 180) * Length(Du) * Length(Dv)) continue;
+                            }
                             const TMVector Exact{-S.C * Q.Y, -S.C * Q.X, 1};
                             const TMVector Nm = L.Normal(A / 64.0, B / 64.0);
                             ++Met;
@@ -3402,28 +3412,35 @@ TEST(XTHullNetworks, EveryKindOfHullIsPatchedWithoutASilentFold) {
 
 }  // namespace
 
-// Two faces on a smooth deck ringed by quads, drawn by an independent generator of faces. A
+// Faces on a smooth deck ringed by quads, drawn by an independent generator of faces. A
 // pentagon whose corners 0 and 2 run on nearly straight (176.6 and 181.2 degrees): the four-sided
 // schemes took it whole, joined at the first, and turned over at the corner left past straight
 // (a leaf flipped, its normal jumping 179 degrees), with no message. A triangle with a curve
 // leaving the middle of a side outwards, so that the triangle has a straight corner there: its
 // piece by that corner stood up 44 degrees off the quad beyond the side under every tangent
-// scheme (the strut from the corner left in the plane of the side's bend, off the deck). Every
-// scheme patches both without a fold or a gap, and the tangent schemes meet the ring tangentially
-// along the side.
+// scheme (the strut from the corner left in the plane of the side's bend, off the deck). A quad
+// whose sides In1 and In2, two curves, meet at 178 degrees where the spoke Sp2 leaves: split round
+// its centre as a triangle bent there, its strut from that corner left in the plane of the two
+// sides' bend, ten degrees off the spoke's, and its pieces creased along both sides by 8 and 10
+// degrees under every tangent scheme. Every scheme patches them without a fold or a gap, and the
+// tangent schemes meet the ring tangentially along the side.
 TEST(XTRingedFaces, FacesWithCornersRunningOnNearlyStraightArePatchedWithoutFoldOrCrease) {
     const struct {
         const char* Fixture;
         std::size_t Curves;
-        const char* Side;  // the side along which the tangent schemes must meet the ring
-    } Faces[] = {{"pentagon-two-corners-running-on.txt", 15, "In2"}, {"triangle-curve-from-mid-side.txt", 10, "In0"}};
-    for (const auto& [Fixture, Curves, Side] : Faces) {
+        std::vector<const char*> Sides;  // the sides along which the tangent schemes must meet the ring
+    } Faces[] = {{"pentagon-two-corners-running-on.txt", 15, {"In2"}},
+                 {"triangle-curve-from-mid-side.txt", 10, {"In0"}},
+                 {"quad-nearly-straight-corner-with-spoke.txt", 12, {"In1", "In2"}}};
+    for (const auto& [Fixture, Curves, Sides] : Faces) {
         THullNet N;
         ASSERT_TRUE(ReadFixture(N, Fixture, Curves)) << Fixture;
         CheckEveryScheme(N, 10, Fixture);
         for (const TXTPatchType Type : TangentSchemes()) {
             const TSampled S = SampleAs(N, Type);
-            EXPECT_LE(AngleAlong(N, S, Side, 10), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Fixture << ", type " << int(Type);
+            for (const char* Side : Sides)
+                EXPECT_LE(AngleAlong(N, S, Side, 10), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01)
+                    << Fixture << ", " << Side << ", type " << int(Type);
             for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << Fixture << ", type " << int(Type) << ": " << M.Text;
         }
     }
