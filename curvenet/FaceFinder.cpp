@@ -75,13 +75,36 @@ std::vector<std::vector<int>> LoopNumbers(const TFaceLoops& Loops) {
     return N;
 }
 
-// The vector area of a face's loop, from its corners.
-TMVector CornerArea(const TFace& F) {
+// The vector area of a loop, from its corners' places.
+TMVector LoopArea(const std::vector<TMVector>& Corners) {
     TMVector Area{0, 0, 0};
-    const std::vector<TFin*>& Fins = F.Fins();
-    for (std::size_t I = 0; I < Fins.size(); ++I)
-        Area = VectorAdd(Area, VectorCross(Fins[I]->Position(), Fins[(I + 1) % Fins.size()]->Position()));
+    for (std::size_t I = 0; I < Corners.size(); ++I)
+        Area = VectorAdd(Area, VectorCross(Corners[I], Corners[(I + 1) % Corners.size()]));
     return Area;
+}
+
+// A face's corners as their vertices' numbers, from its first fin on.
+std::vector<int> CornerNumbers(const TFace& F) {
+    std::vector<int> N;
+    for (const TFin* Fin : F.Fins()) N.push_back(Fin->GetVertex() != nullptr ? Fin->GetVertex()->Index() : -1);
+    return N;
+}
+
+// The places of the vertices of those numbers in Manifold.
+std::vector<TMVector> Places(TManifold& Manifold, const std::vector<int>& Corners) {
+    std::vector<TMVector> P;
+    for (int I : Corners) P.push_back(I >= 0 ? Manifold.Vertices().Vertex(I)->Position : ZeroVector);
+    return P;
+}
+
+// Whether an open loop of vector area Own closes again against the faces across its edges, of
+// vector areas Across: when its corners turn within 45 degrees of theirs.
+bool ClosesAgain(const TMVector& Own, const std::vector<TMVector>& Across) {
+    TMVector Beside{0, 0, 0};
+    for (const TMVector& A : Across)
+        if (VectorLength(A) > 0) Beside = VectorAdd(Beside, VectorNormalise(A));
+    return VectorLength(Own) > 0 && VectorLength(Beside) > 0 &&
+           VectorDot(VectorNormalise(Own), VectorNormalise(Beside)) > std::numbers::sqrt2 / 2;
 }
 
 // The open loops left as exterior faces, beyond the outline: a piece of the network (its edges
@@ -91,8 +114,10 @@ TMVector CornerArea(const TFace& F) {
 // the faces beside it, as each face does, where an outline runs against them: it is made a face
 // when its corners turn within 45 degrees of the faces across its edges. The longest open loop of
 // each piece stays the outline, and a loop whose corners span no area (a lens of two edges, the
-// end of a tube, which stands across the faces beside it) stays open.
-void CloseMissedFaces(TManifold& Manifold) {
+// end of a tube, which stands across the faces beside it) stays open. Which loop is the longest
+// narrows Margin as the finder's comparisons do; each other loop, what it was weighed against and
+// the answer go to Weighed.
+void CloseMissedFaces(TManifold& Manifold, double& Margin, std::vector<TFinderWitness::TWeighedLoop>& Weighed) {
     TFaces& Faces = Manifold.Faces();
     TVertexContainer& Vertices = Manifold.Vertices();
     std::vector<int> PieceOf(static_cast<std::size_t>(Vertices.Count()), -1);
@@ -122,20 +147,25 @@ void CloseMissedFaces(TManifold& Manifold) {
     }
     for (auto& Loops : Open) {
         if (Loops.size() < 2) continue;
-        std::stable_sort(Loops.begin(), Loops.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+        std::stable_sort(Loops.begin(), Loops.end(), [&Margin](const auto& A, const auto& B) {
+            const double Gap = std::fabs(A.first - B.first);
+            if (A.second != B.second) Margin = Gap >= 0 ? std::min(Margin, Gap) : 0.0;
+            return A.first > B.first;
+        });
         for (std::size_t K = 1; K < Loops.size(); ++K) {
             TFace* F = Loops[K].second;
-            const TMVector Own = CornerArea(*F);
-            TMVector Beside{0, 0, 0};
+            TFinderWitness::TWeighedLoop W;
+            W.Corners = CornerNumbers(*F);
+            std::vector<TMVector> AcrossAreas;
             for (const TFin* Fin : F->Fins()) {
                 const TFace* Across = Fin->OtherFin() != nullptr ? Fin->OtherFin()->GetFace() : nullptr;
                 if (Across == nullptr || Across->IsExterior()) continue;
-                const TMVector A = CornerArea(*Across);
-                if (VectorLength(A) > 0) Beside = VectorAdd(Beside, VectorNormalise(A));
+                W.Across.push_back(CornerNumbers(*Across));
+                AcrossAreas.push_back(LoopArea(Places(Manifold, W.Across.back())));
             }
-            if (VectorLength(Own) > 0 && VectorLength(Beside) > 0 &&
-                VectorDot(VectorNormalise(Own), VectorNormalise(Beside)) > std::numbers::sqrt2 / 2)
-                F->Exterior = 0;
+            W.Closed = ClosesAgain(LoopArea(Places(Manifold, W.Corners)), AcrossAreas);
+            if (W.Closed) F->Exterior = 0;
+            Weighed.push_back(std::move(W));
         }
     }
 }
@@ -259,12 +289,12 @@ bool TQuillmoor::IsDisconnectedAround(const std::vector<TVertex*>& Removed) {
             if (Find(static_cast<int>(G)) != static_cast<int>(G)) continue;
             if (Head[G] == Queue[G].size()) return true;
             TVertex* V = Queue[G][Head[G]++];
-            for (int J = 0; J < V->EdgeCount(); ++J) {
-                TEdge* E = V->Edge(J);
-                if (!ED(E).Active) continue;
-                TVertex* W = E->OtherVertex(V);
-                if (W == nullptr || !VD(W).Active) continue;
-                TVertexData& D = VD(W);
+            const int VI = V->Index();
+            for (const TArc* A = ArcsBegin(VI); A != ArcsEnd(VI); ++A) {
+                if (!FEdgeData[static_cast<std::size_t>(A->EdgeIndex)].Active) continue;
+                TVertex* W = A->Other;
+                if (W == nullptr || !FVertexData[static_cast<std::size_t>(A->OtherIndex)].Active) continue;
+                TVertexData& D = FVertexData[static_cast<std::size_t>(A->OtherIndex)];
                 if (D.SearchRun != FSearchRun) {
                     D.SearchRun = FSearchRun;
                     D.Group = static_cast<int>(G);
@@ -348,7 +378,10 @@ bool TQuillmoor::TQueueOrder::operator()(const TQueueItem& A, const TQueueItem& 
 
 // ---- the edge heap ----
 
-TQuillmoor::TSeedKey TQuillmoor::SeedKey(TEdge* E) { return {-FacedFins(E), ED(E).UseCount, E->Length(), E->Index()}; }
+TQuillmoor::TSeedKey TQuillmoor::SeedKey(TEdge* E) {
+    const int Index = E->Index();
+    return {-FacedFins(E), FEdgeData[static_cast<std::size_t>(Index)].UseCount, FLengths[static_cast<std::size_t>(Index)], Index};
+}
 
 void TQuillmoor::HeapAdd(TEdge* E) {
     FHeapKeys[static_cast<std::size_t>(E->Index())] = SeedKey(E);
@@ -371,11 +404,39 @@ void TQuillmoor::HeapUpdate(TEdge* E) {
 
 // ---- candidate cycles ----
 
-bool TQuillmoor::IsAdmissible(TVertex* V, TEdge* E) {
-    if (!ED(E).Active || !ED(E).InHeap || FacedFins(E) == 2) return false;
-    if (V->EdgeCount() < 3) return true;
+void TQuillmoor::ReadNetwork() {
+    TVertexContainer& Vertices = FManifold->Vertices();
+    TEdgeContainer& Edges = FManifold->Edges();
+    FVertices.resize(static_cast<std::size_t>(Vertices.Count()));
+    FArcStart.assign(1, 0);
+    FArcs.clear();
+    for (int I = 0; I < Vertices.Count(); ++I) {
+        TVertex* V = FVertices[static_cast<std::size_t>(I)] = Vertices.Vertex(I);
+        for (int J = 0; J < V->EdgeCount(); ++J) {
+            TArc A;
+            A.Edge = V->Edge(J);
+            A.Other = A.Edge->OtherVertex(V);
+            A.EdgeIndex = A.Edge->Index();
+            A.OtherIndex = A.Other != nullptr ? A.Other->Index() : -1;
+            FArcs.push_back(A);
+        }
+        FArcStart.push_back(FArcs.size());
+    }
+    FLengths.resize(static_cast<std::size_t>(Edges.Count()));
+    FLengthsFinite = true;
+    for (int I = 0; I < Edges.Count(); ++I) {
+        FLengths[static_cast<std::size_t>(I)] = Edges.Edge(I)->Length();
+        FLengthsFinite = FLengthsFinite && std::isfinite(FLengths[static_cast<std::size_t>(I)]);
+    }
+}
+
+bool TQuillmoor::IsAdmissible(TVertex* V, int VI, const TArc& Arc) {
+    TEdge* E = Arc.Edge;
+    const TEdgeData& Data = FEdgeData[static_cast<std::size_t>(Arc.EdgeIndex)];
+    if (!Data.Active || !Data.InHeap || FacedFins(E) == 2) return false;
+    if (ArcsEnd(VI) - ArcsBegin(VI) < 3) return true;
     // The path must not turn along the corner of a face already made at V.
-    TEdge* A = VD(V).Predecessor;
+    TEdge* A = FVertexData[static_cast<std::size_t>(VI)].Predecessor;
     TFin* F = A->GetFin(V);
     if (F->NextFin != nullptr && F->NextFin->GetEdge() == E) return false;
     TFin* O = F->OtherFin();
@@ -402,46 +463,56 @@ void TQuillmoor::StartSearch(TEdge* Seed) {
         D.Root = nullptr;
     }
     FTouched.clear();
-    FQueue = TQueue(TQueueOrder{this});
+    FQueue.clear();
     for (TVertex* End : {Seed->Fin1()->GetVertex(), Seed->Fin2()->GetVertex()}) {
         VD(End).Distance = 0;
         VD(End).Predecessor = Seed;
         VD(End).Root = End;
         FTouched.push_back(End);
-        FQueue.push({0.0, End->Index()});
+        PushQueue({0.0, End->Index()});
     }
+}
+
+void TQuillmoor::PushQueue(const TQueueItem& Item) {
+    FQueue.push_back(Item);
+    std::push_heap(FQueue.begin(), FQueue.end(), TQueueOrder{this});
+}
+
+void TQuillmoor::PopQueue() {
+    std::pop_heap(FQueue.begin(), FQueue.end(), TQueueOrder{this});
+    FQueue.pop_back();
 }
 
 double TQuillmoor::NextDistance() {
     while (!FQueue.empty()) {
-        const auto [Distance, Index] = FQueue.top();
+        const auto [Distance, Index] = FQueue.front();
         const TVertexData& D = FVertexData[static_cast<std::size_t>(Index)];
         if (!D.Visited && Distance <= D.Distance) return Distance;
-        FQueue.pop();
+        PopQueue();
     }
     return Unreached;
 }
 
 TVertex* TQuillmoor::SettleNext() {
     if (NextDistance() == Unreached) return nullptr;
-    const int Index = FQueue.top().second;
-    FQueue.pop();
-    TVertex* V = FManifold->Vertices().Vertex(Index);
-    TVertexData& D = VD(V);
-    for (int J = 0; J < V->EdgeCount(); ++J) {
-        TEdge* E = V->Edge(J);
-        if (!IsAdmissible(V, E)) continue;
-        TVertex* W = E->OtherVertex(V);
-        if (W == nullptr || VD(W).Visited) continue;
-        const double Near = D.Distance + E->Length();
-        TVertexData& WD = VD(W);
+    const int Index = FQueue.front().second;
+    PopQueue();
+    TVertex* V = FVertices[static_cast<std::size_t>(Index)];
+    TVertexData& D = FVertexData[static_cast<std::size_t>(Index)];
+    for (const TArc* A = ArcsBegin(Index); A != ArcsEnd(Index); ++A) {
+        if (!IsAdmissible(V, Index, *A)) continue;
+        TVertex* W = A->Other;
+        if (W == nullptr) continue;
+        TVertexData& WD = FVertexData[static_cast<std::size_t>(A->OtherIndex)];
+        if (WD.Visited) continue;
+        const double Near = D.Distance + FLengths[static_cast<std::size_t>(A->EdgeIndex)];
         Compared(Near, WD.Distance);
         if (Near < WD.Distance) {
             if (WD.Distance == Unreached) FTouched.push_back(W);
             WD.Distance = Near;
-            WD.Predecessor = E;
+            WD.Predecessor = A->Edge;
             WD.Root = D.Root;
-            FQueue.push({Near, W->Index()});
+            PushQueue({Near, A->OtherIndex});
         }
     }
     D.Visited = true;
@@ -467,8 +538,16 @@ std::vector<std::unique_ptr<TQMCycle>> TQuillmoor::FindCycles(TEdge* Seed) {
 
 void TQuillmoor::CloseSeed(TEdge* Seed) {
     // Every cycle through the seed touches its face, so the candidates go by length alone (closing
-    // edges in container order on a tie). A cycle not found yet closes through a vertex not settled
-    // yet, so it is at least the next distance plus the seed long.
+    // edges in container order on a tie), and they are tried in the order of all of them: once the
+    // shortest found is shorter, with room for the rounding, than any cycle still unfound that
+    // could make a face. Such a cycle closes by an edge from a vertex A to a vertex B not settled
+    // yet, running the tree's way to A, the edge, the tree's way from B and the seed: at least the
+    // seed plus twice the next distance long. B's way is at least the next distance; so is A's way
+    // plus the edge where A is not settled, and where it is and the search could take the edge
+    // from A (the edge then brought B's distance down to at most that). Where the search could not
+    // take it, the edge turns along the corner of a face at A, and so does the cycle, which
+    // CreateFace refuses; trying it changes nothing. With lengths that are not all finite numbers,
+    // the bound is the next distance plus the seed alone.
     ED(Seed).Active = false;
     struct TRestore {
         TEdgeData& D;
@@ -480,20 +559,28 @@ void TQuillmoor::CloseSeed(TEdge* Seed) {
         return A.first > B.first;
     };
     std::vector<TCandidate> Found;  // a heap, shortest on top
+    const double SeedLength = FLengths[static_cast<std::size_t>(Seed->Index())];
     StartSearch(Seed);
     bool Done = false;
     while (!Done) {
         TVertex* V = SettleNext();
-        if (V != nullptr)
-            for (int J = 0; J < V->EdgeCount(); ++J) {
-                TEdge* E = V->Edge(J);
-                TVertex* W = E->OtherVertex(V);
-                if (W == nullptr || W == V || !VD(W).Visited || !IsClosingEdge(E, Seed)) continue;
-                auto C = GenerateCycle(E, Seed);
-                Found.emplace_back(std::make_pair(C->Length, E->Index()), std::move(C));
+        if (V != nullptr) {
+            const int VI = V->Index();
+            for (const TArc* A = ArcsBegin(VI); A != ArcsEnd(VI); ++A) {
+                TVertex* W = A->Other;
+                if (W == nullptr || W == V || !FVertexData[static_cast<std::size_t>(A->OtherIndex)].Visited ||
+                    !IsClosingEdge(A->Edge, Seed))
+                    continue;
+                auto C = GenerateCycle(A->Edge, Seed);
+                Found.emplace_back(std::make_pair(C->Length, A->EdgeIndex), std::move(C));
                 std::push_heap(Found.begin(), Found.end(), Later);
             }
-        const double Bound = V == nullptr ? Unreached : NextDistance() + Seed->Length();
+        }
+        double Bound = Unreached;
+        if (V != nullptr) {
+            const double Next = NextDistance();
+            Bound = (FLengthsFinite && Next != Unreached ? 2 * Next : Next) + SeedLength;
+        }
         while (!Found.empty()) {
             const double Length = Found.front().first.first;
             if (V != nullptr) Compared(Length + 1e-9 * Length, Bound);
@@ -684,7 +771,11 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Wi
                 Q.FHeapKeys.clear();
                 Q.FEdgeHeap.clear();
                 Q.FTouched.clear();
-                Q.FQueue = TQueue(TQueueOrder{&Q});
+                Q.FQueue.clear();
+                Q.FArcs.clear();
+                Q.FArcStart.clear();
+                Q.FVertices.clear();
+                Q.FLengths.clear();
             }
         } Release{*this};
 
@@ -696,6 +787,7 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Wi
             Witness->Traced = Traced.has_value();
             if (Traced) Witness->Loops = LoopNumbers(*Traced);
         }
+        ReadNetwork();
         SetAllActive();
         for (auto& D : FVertexData) D.Distance = Unreached;
         FTouched.clear();
@@ -729,7 +821,9 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Wi
         CreateExteriorFaces();
         if (Traced && !FacesAmongLoops(*FManifold, *Traced)) AdoptFaceLoops(*FManifold, *Traced);
     }
-    CloseMissedFaces(*FManifold);
+    std::vector<TFinderWitness::TWeighedLoop> Weighed;
+    CloseMissedFaces(*FManifold, FMargin, Weighed);
+    if (Witness != nullptr) Witness->Weighed = std::move(Weighed);
     // Where the loops start and which way they run must not hang on the edge lengths the search
     // weighs: a network moved without changing its faces gets them back as they were.
     SettleFaceLoops(*FManifold);
@@ -776,19 +870,24 @@ bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness) {
     // Why the run would repeat. The finder is deterministic, and apart from the numbering and the
     // loops round the vertices, which must be the same, it reads the network only through edge
     // lengths, and these only through comparisons: the seeds' order, the search's queue, a shorter
-    // way to a vertex, candidate loops against each other and against the search's next distance.
-    // Each value compared is the length of one edge, or a sum (in some order) of the lengths of
-    // distinct edges, at most 1 + 1e-9 times over. Between two networks of the same numbering whose
+    // way to a vertex, candidate loops against each other and against the least length of the
+    // loops not found yet (the seed plus twice the search's next distance). Each value compared is
+    // the length of one edge, or a sum (in some order) of the lengths of edges, each edge counted
+    // at most twice, at most 1 + 1e-9 times over. Between two networks of the same numbering whose
     // edges are E in number, of lengths l and l' summing to S in all and differing by D in all,
-    // such a value moves by at most D plus the rounding of two sums of at most E terms, each within
-    // E eps / 2 of the whole, eps the spacing of doubles at 1; with the 1 + 1e-9 and the rounding
-    // of that product, by less than Shift = 1.01 (D + E eps S). Two values compared move apart or
+    // such a value moves by at most 2 D plus the rounding of two sums of at most E + 1 terms, each
+    // within (E + 1) eps / 2 of twice the whole, eps the spacing of doubles at 1; with the
+    // 1 + 1e-9 and the rounding of that product, by less than Shift = 1.01 (2 D + 2 E eps S) (for
+    // E of one or more). Two values compared move apart or
     // together by less than 2 Shift: where the witness's margin (the least gap between any two
     // values the run compared, and the shortest edge) is above 4 Shift, every comparison comes out
     // as it did, none ends in a tie it did not end in, no edge comes to length zero (so only the
     // roots lie at distance zero, as the margin assumed of two zeros), and the run takes the same
     // steps, makes the same faces and leaves them as it did. The rest of its work (the faces left
-    // open, the faces settled, the checks) reads the numbering alone.
+    // open, the faces settled, the checks) reads the numbering alone, but for weighing the open
+    // loops beyond the outline by their corners' places, which is done again here on the network's
+    // places: the same faces, corners and arithmetic give the same answer where the places are the
+    // same, so the answer must be the one the run gave.
     if (!(Witness.Margin > 0) || FinderNumbering(Network) != Witness.Numbering) return false;
     TEdgeContainer& Edges = Network.Edges();
     if (Witness.Lengths.size() != static_cast<std::size_t>(Edges.Count())) return false;
@@ -798,8 +897,13 @@ bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness) {
         D += std::fabs(Now - Was);
         S += Was + Now;
     }
-    const double Shift = 1.01 * (D + Edges.Count() * std::numeric_limits<double>::epsilon() * S);
+    const double Shift = 1.01 * (2 * D + 2 * Edges.Count() * std::numeric_limits<double>::epsilon() * S);
     if (!(4 * Shift < Witness.Margin)) return false;
+    for (const TFinderWitness::TWeighedLoop& W : Witness.Weighed) {
+        std::vector<TMVector> AcrossAreas;
+        for (const std::vector<int>& Across : W.Across) AcrossAreas.push_back(LoopArea(Places(Network, Across)));
+        if (ClosesAgain(LoopArea(Places(Network, W.Corners)), AcrossAreas) != W.Closed) return false;
+    }
     return TracedAsWitnessed(Network, Witness);
 }
 

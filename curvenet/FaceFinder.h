@@ -50,6 +50,15 @@ struct TFinderWitness {
     // 0 where two such values came out equal (the run broke the tie by the numbering, and another
     // length could break it the other way).
     double Margin = 0;
+    // Each open loop beyond the outline the run weighed for closing again (which it does by the
+    // corners' places, not by lengths alone): its corners' vertex numbers, those of each face across
+    // its edges that it weighed against, and whether it closed it.
+    struct TWeighedLoop {
+        std::vector<int> Corners;
+        std::vector<std::vector<int>> Across;
+        bool Closed = false;
+    };
+    std::vector<TWeighedLoop> Weighed;
     // The loops the order round the vertices gave, each fin as its edge's number plus one, negative
     // for the edge's second fin; Traced false where it gave none.
     bool Traced = false;
@@ -100,6 +109,14 @@ private:
         TQuillmoor* Q;
         bool operator()(const TQueueItem& A, const TQueueItem& B) const;
     };
+    // One edge at a vertex as the searches walk it: the edge, the vertex at its other end (nullptr
+    // for none) and their numbers, read once per run (nothing is added or removed during it).
+    struct TArc {
+        TEdge* Edge = nullptr;
+        TVertex* Other = nullptr;
+        int EdgeIndex = -1;
+        int OtherIndex = -1;
+    };
     // Two values made of lengths were compared: their gap narrows the margin. Two zeros are the
     // search's two roots, zero whatever the lengths (no edge is shorter than the margin).
     void Compared(double A, double B);
@@ -125,11 +142,19 @@ private:
     // Re-sorts E after a face was made on it, or drops it once both sides have one.
     void HeapUpdate(TEdge* E);
 
-    bool IsAdmissible(TVertex* V, TEdge* E);
+    // The arcs of vertex VI, in the order of its edges.
+    const TArc* ArcsBegin(int VI) const { return FArcs.data() + FArcStart[static_cast<std::size_t>(VI)]; }
+    const TArc* ArcsEnd(int VI) const { return FArcs.data() + FArcStart[static_cast<std::size_t>(VI) + 1]; }
+    // Fills FArcs, FArcStart, FVertices and FLengths from the network as it stands.
+    void ReadNetwork();
+
+    bool IsAdmissible(TVertex* V, int VI, const TArc& A);
     bool IsClosingEdge(TEdge* E, TEdge* Seed);
     // The shortest-path search from both ends of Seed: StartSearch sets it up, SettleNext settles
     // the nearest vertex (nullptr when none is left) and NextDistance is the distance of the next.
     void StartSearch(TEdge* Seed);
+    void PushQueue(const TQueueItem& Item);
+    void PopQueue();
     TVertex* SettleNext();
     double NextDistance();
     std::vector<std::unique_ptr<TQMCycle>> FindCycles(TEdge* Seed);
@@ -147,8 +172,14 @@ private:
     std::vector<TEdgeData> FEdgeData;
     std::vector<TSeedKey> FHeapKeys;
     std::set<TSeedKey, TSeedOrder> FEdgeHeap{TSeedOrder{this}};
-    using TQueue = std::priority_queue<TQueueItem, std::vector<TQueueItem>, TQueueOrder>;
-    TQueue FQueue{TQueueOrder{this}};
+    // The search's queue, a heap by TQueueOrder kept as std::priority_queue keeps it; its storage
+    // stays from search to search.
+    std::vector<TQueueItem> FQueue;
+    std::vector<TArc> FArcs;
+    std::vector<std::size_t> FArcStart;  // by vertex index, and one past the last
+    std::vector<TVertex*> FVertices;     // by vertex index
+    std::vector<double> FLengths;        // by edge index
+    bool FLengthsFinite = true;          // every length a finite number
     double FMargin = 0;
     std::vector<TVertex*> FTouched;  // vertices whose search fields the last search set
     std::vector<int> FPieceOf;          // by vertex index: the piece of the graph it lies in
