@@ -2715,14 +2715,16 @@ std::string SpacingNotesFor(const THydrostaticsData& R, bool Body, bool Plane, b
 std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const THydrostaticsData* Together) const {
     std::array<bool, 3> Groups = SparseGroups(R, Together);
     if (Together != nullptr) {
-        // How far fewer sections move a figure tells its error to within a factor of two or so: a
-        // body whose own figures are not sure to 0.1 % leaves the whole's unsure where it makes up
-        // more than half of them, however much the rest dilutes its spread (a transom hull's wetted
-        // area with a skeg under it, +0.15 % of the whole's, was given without a word).
+        // How far fewer sections move a figure tells its error to within a factor of two or so, and
+        // no better where the body runs out to stems: a body whose own figures are not sure to 0.1 %
+        // leaves the whole's unsure where it makes up more than a twentieth of them, however much the
+        // rest dilutes its spread (a transom hull's wetted area with a skeg under it, +0.15 % of the
+        // whole's, and a trimaran's volume, its floats ending in stems 1.7 % off, +0.47 %, were given
+        // without a word).
         const std::array<bool, 3> Alone = SparseGroups(R, nullptr);
         const std::array<double, 3> Share{R.Volume / Together->Volume, R.WaterPlanArea / Together->WaterPlanArea,
                                           R.WettedArea / Together->WettedArea};
-        for (std::size_t G = 0; G < Groups.size(); ++G) Groups[G] = Groups[G] || (Alone[G] && Share[G] > 0.5);
+        for (std::size_t G = 0; G < Groups.size(); ++G) Groups[G] = Groups[G] || (Alone[G] && Share[G] > 0.05);
     }
     return SpacingNotesFor(R, Groups[0], Groups[1], Groups[2]);
 }

@@ -31,6 +31,7 @@ constexpr const char* StemNotDrawn = "a body ending in a stem is not drawn at th
 struct TTaperedBox {
     std::vector<std::array<double, 2>> Corners;
     double Z0, Z1;
+    double Y = 0;  // the centre across
 };
 
 // Volume, its first moment along x, and the wetted area below z = T: bottom, sides and ends, not the
@@ -69,8 +70,8 @@ double HalfBreadthAt(const TTaperedBox& B, double X) {
 // The box's outline at X, from a random corner either way round; a stem (no breadth) is a line.
 void Draw(const TTaperedBox& B, double X, std::mt19937& Random, TPolylineList& List) {
     const double Y = HalfBreadthAt(B, X);
-    std::vector<std::array<double, 2>> Loop{{-Y, B.Z0}, {Y, B.Z0}, {Y, B.Z1}, {-Y, B.Z1}};
-    if (Y == 0) Loop = {{0, B.Z0}, {0, B.Z1}};
+    std::vector<std::array<double, 2>> Loop{{B.Y - Y, B.Z0}, {B.Y + Y, B.Z0}, {B.Y + Y, B.Z1}, {B.Y - Y, B.Z1}};
+    if (Y == 0) Loop = {{B.Y, B.Z0}, {B.Y, B.Z1}};
     const std::size_t N = Loop.size(), Start = Random() % N;
     const bool Back = Random() % 2;
     auto P = std::make_unique<TPolyline>();
@@ -227,6 +228,48 @@ TEST(TaperedAppendage, FinAtThreeStationsIsRightOrNamed) {
                         T == &Cornered ? "turning at the middle" : "tapering straight", T->Right, T->Named, T->Off, T->WettedNear);
     // A straight taper is a wedge the integration takes exactly.
     EXPECT_EQ(Straight.Named + Straight.Off, 0);
+}
+
+// A trimaran: a main hull of box section with transoms, and two floats of box section beside it,
+// raised, their half-breadths turning at stations and ending in stems (or a transom aft), all three
+// drawn at the same stations, every corner of every body among them. The floats alone are named
+// where their sections cannot give them; with the main hull their error is diluted but not gone, and
+// the whole's figures are right or named.
+TEST(TaperedAppendage, TrimaranFloatsEndingInStemsAreRightOrNamed) {
+    TTally Tally;
+    const bool Long = ForSeeds(60, 2000, 103001u, [&](int, TDraws& Draws) {
+        std::mt19937& Random = Draws.Random;
+        const double L = Draws.Uniform(40, 100, 1), Bm = Draws.Uniform(2, 5, 0.25), D = Draws.Uniform(4, 10, 0.25);
+        const TTaperedBox Main{{{0, Bm}, {L, Bm}}, 0, D};
+        // The floats' corners: from a stem (or a transom) to a stem, two to four corners between.
+        const double From = Draws.Uniform(0, L / 3, 0.5), To = Draws.Uniform(2 * L / 3, L, 0.5);
+        const int Between = 2 + static_cast<int>(Random() % 3);
+        std::vector<std::array<double, 2>> Corners{{From, Random() % 2 ? 0.0 : Draws.Uniform(0.2, 0.8, 0.05)}};
+        for (int K = 1; K <= Between; ++K)
+            Corners.push_back({From + (To - From) * (K + Draws.Uniform(-0.3, 0.3, 0.01)) / (Between + 1), Draws.Uniform(0.3, 1.5, 0.05)});
+        Corners.push_back({To, 0});
+        const double Yc = Bm + Draws.Uniform(3, 10, 0.25), Za = Draws.Uniform(0.5, D / 2, 0.25);
+        const TTaperedBox Port{Corners, Za, D, Yc}, Starboard{Corners, Za, D, -Yc};
+        std::vector<double> Stations;
+        const int Intervals = 2 + static_cast<int>(Random() % 4);
+        for (int I = 0; I <= Intervals; ++I) Stations.push_back(L * I / Intervals);
+        for (const auto& C : Corners) Stations.push_back(C[0]);
+        std::sort(Stations.begin(), Stations.end());
+        Stations.erase(std::unique(Stations.begin(), Stations.end()), Stations.end());
+        TPolylineList List;
+        for (double X : Stations)
+            for (const TTaperedBox* B : {&Main, &Port, &Starboard})
+                if (X >= B->Corners.front()[0] && X <= B->Corners.back()[0]) Draw(*B, X, Random, List);
+        // (Not over the deck: the tops are no part of these figures.)
+        for (double T : {Za + Draws.Uniform(0.1, D - Za - 0.2, 0.05), D - Draws.Uniform(0.05, 0.2, 0.05)}) {
+            THydrostaticsData R;
+            List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            ExpectRightOrNamed(R, {Main, Port, Starboard}, T, L, nullptr, Tally);
+        }
+    });
+    if (Long)
+        std::printf("trimarans: %d right, %d named, %d off, %d wetted areas 0.1-0.5 %% off unnamed\n", Tally.Right, Tally.Named, Tally.Off,
+                    Tally.WettedNear);
 }
 
 }  // namespace
