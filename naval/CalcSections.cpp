@@ -364,6 +364,21 @@ void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, st
                     Open.ToX = std::max(Open.ToX, Q.X);
                     Open.Y = std::max(Open.Y, std::fabs(Q.Y));
                 }
+            } else if (std::any_of(P.begin(), P.end(), [Tolerance](const TMVector& Q) { return Q.Y > 10 * Tolerance; }) &&
+                       std::any_of(P.begin(), P.end(), [Tolerance](const TMVector& Q) { return Q.Y < -10 * Tolerance; })) {
+                // The end of a whole hull, across both sides: its own plane, without the lid's feet
+                // on the centre plane (a half hull's end swept in plan is no lid that reaches it).
+                TMVector Own{0, 0, 0}, Middle{0, 0, 0};
+                for (std::size_t K = 0; K < P.size(); ++K) {
+                    const TMVector& C = P[K];
+                    const TMVector& D = P[(K + 1) % P.size()];
+                    Own = {Own.X + (C.Y - D.Y) * (C.Z + D.Z), Own.Y + (C.Z - D.Z) * (C.X + D.X), Own.Z + (C.X - D.X) * (C.Y + D.Y)};
+                    Middle = VectorAdd(Middle, VectorScale(C, 1.0 / static_cast<double>(P.size())));
+                }
+                const double Size = std::sqrt(Own.X * Own.X + Own.Y * Own.Y + Own.Z * Own.Z);
+                Open.Leans = Size > 1e-9 * Reach * Reach && std::fabs(Own.Y) > 1e-3 * Size && std::all_of(P.begin(), P.end(), [&](const TMVector& Q) {
+                    return std::fabs((Q.X - Middle.X) * Own.X + (Q.Y - Middle.Y) * Own.Y + (Q.Z - Middle.Z) * Own.Z) <= 100 * Tolerance * Size;
+                });
             }
             OpenEnds.push_back(Open);
             continue;
@@ -642,7 +657,7 @@ std::string OpenEndRefusal(const TOpenEnd& End, bool BelowWaterline) {
                (BelowWaterline ? " below the waterline" : "");
     return std::string("the hull is not closed: its ") + (End.Aft ? "aft" : "fore") + " end at x " +
            Format("%.3f", {End.X}) + " is open " + (BelowWaterline ? "below the waterline " : "") +
-           "and does not lie in one plane";
+           (End.Leans ? "and lies in a plane that leans sideways" : "and does not lie in one plane");
 }
 
 void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance,

@@ -60,10 +60,14 @@ struct TOpenEnd {
     bool Along = false;
     double ToX = 0;
     double Y = 0;
+    // The end of a whole hull that lies in one plane, but one leaning sideways (a raked transom of a
+    // heeled hull).
+    bool Leans = false;
 };
 // Why a hull gives no figures where the end reaches: "the hull is not closed: its aft end at x 1.234
 // is open below the waterline and does not lie in one plane", or without "below the waterline" for
-// figures of the whole depth (the calculation sections themselves); for a sheer "the hull is not
+// figures of the whole depth (the calculation sections themselves), or "... and lies in a plane that
+// leans sideways" where it is flat but not across the ship; for a sheer "the hull is not
 // closed: its sheer at x 1.234 is under water"; for an edge along the ship "the hull is not closed:
 // its edge from x 0.000 to x 40.000 lies up to 0.010 off the centre plane and is open below the
 // waterline".

@@ -1945,6 +1945,41 @@ std::vector<TSectionProperties> SplitWhereBodiesEnd(std::vector<TSectionProperti
     return R;
 }
 
+// Whether a part under the water that is a stem (an outline of no breadth, standing up) stands where
+// neither neighbouring station draws anything across and up and down from it: a body drawn at a few
+// stations of its own and ending in that stem (a skeg under a flat bottom, drawn at the hull's
+// stations well aft of it) is missing from the stations between, which joined at each station count
+// it for nothing there. A body that touches another only along a face is not drawn by that one, and
+// the stem's body is one drawn across and up and down from it at some station farther off.
+// ReachesWater says whether such a stem reaches up through the water.
+bool StemPassesStations(const std::vector<std::vector<TSectionProperties>>& Parts, double Tolerance, bool& ReachesWater) {
+    bool Found = false;
+    for (std::size_t I = 0; I < Parts.size(); ++I)
+        for (const TSectionProperties& P : Parts[I]) {
+            if (!P.HasOutline || !(P.Depth > 0)) continue;
+            const TMBox& Stem = P.Outline;
+            const double Height = Stem.Max.Z - Stem.Min.Z;
+            if (!(Stem.Max.Y - Stem.Min.Y <= Tolerance) || !(Height > 1e3 * Tolerance)) continue;
+            auto Draws = [&](std::size_t J) {
+                return std::any_of(Parts[J].begin(), Parts[J].end(), [&](const TSectionProperties& Q) {
+                    const TMBox& B = Q.HasOutline ? Q.Outline : Q.Extents;
+                    return Stem.Min.Y >= B.Min.Y - Tolerance && Stem.Max.Y <= B.Max.Y + Tolerance &&
+                           std::min(Stem.Max.Z, B.Max.Z) - std::max(Stem.Min.Z, B.Min.Z) > 1e-3 * Height;
+                });
+            };
+            if ((I > 0 && Draws(I - 1)) || (I + 1 < Parts.size() && Draws(I + 1))) continue;
+            // Its body is drawn farther off; a stem whose body is drawn nowhere among these sections
+            // is a line that holds nothing.
+            bool Elsewhere = false;
+            for (std::size_t J = 0; J < Parts.size() && !Elsewhere; ++J) Elsewhere = J != I && Draws(J);
+            if (Elsewhere) {
+                Found = true;
+                ReachesWater = ReachesWater || P.Depth < Height;
+            }
+        }
+    return Found;
+}
+
 }  // namespace
 
 void TSectionsSummary::JoinSectionParts() {
@@ -1983,6 +2018,11 @@ void TSectionsSummary::JoinSectionParts() {
             Parts.push_back({S});
             Out.push_back(std::move(S));
         }
+    }
+    if (!FThinned) {
+        bool ReachesWater = false;
+        if (StemPassesStations(Parts, FTolerance, ReachesWater)) FStemPassesStations = true;
+        if (ReachesWater) FStemReachesWater = true;
     }
     FItems = SplitWhereBodiesEnd(Out, Parts, FTolerance);
 }
@@ -2059,7 +2099,9 @@ double TSectionsSummary::WettedArea() const {
         Light.KeelCurves = FItems[I].KeelCurves;
         Light.KeelRise = FItems[I].KeelRise;
         Light.KeelBend = FItems[I].KeelBend;
-        if (Light.FlatEdge && I > 0 && I + 1 < N) {
+        // (Where the girths end their groups at corners, a corner takes each side's slope alike.)
+        if (FGirthCorners) Light.Kink = FItems[I].Kink;
+        if ((Light.FlatEdge || Light.Kink) && I > 0 && I + 1 < N) {
             Girths.push_back(Light);
             Slope.push_back(Factor[I - 1]);
             Girths.push_back(Light);
@@ -2210,6 +2252,13 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
     // Found between stations, the flat's start has no outline of its own: the strips on either side
     // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
     if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
+    if (FStemPassesStations) {
+        const char* Why = ": a body ending in a stem is not drawn at the stations next to it";
+        Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %" + Why);
+        if (WaterplaneArea > 0 && FStemReachesWater)
+            Notes.push_back(std::string("Waterplane area, centre of flotation and metacentres not to 0.1 %") + Why);
+        Notes.push_back(std::string("Wetted area not to 0.1 %") + Why);
+    }
     // The cut meets the top between stations: the sectional area turns a corner there that no
     // station shows, and the integration rounds it off (the volume 0.1 to 0.2 % off).
     if (RakedEndOverTopUnderWater(true))
@@ -2666,14 +2715,16 @@ std::string SpacingNotesFor(const THydrostaticsData& R, bool Body, bool Plane, b
 std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const THydrostaticsData* Together) const {
     std::array<bool, 3> Groups = SparseGroups(R, Together);
     if (Together != nullptr) {
-        // How far fewer sections move a figure tells its error to within a factor of two or so: a
-        // body whose own figures are not sure to 0.1 % leaves the whole's unsure where it makes up
-        // more than half of them, however much the rest dilutes its spread (a transom hull's wetted
-        // area with a skeg under it, +0.15 % of the whole's, was given without a word).
+        // How far fewer sections move a figure tells its error to within a factor of two or so, and
+        // no better where the body runs out to stems: a body whose own figures are not sure to 0.1 %
+        // leaves the whole's unsure where it makes up more than a twentieth of them, however much the
+        // rest dilutes its spread (a transom hull's wetted area with a skeg under it, +0.15 % of the
+        // whole's, and a trimaran's volume, its floats ending in stems 1.7 % off, +0.47 %, were given
+        // without a word).
         const std::array<bool, 3> Alone = SparseGroups(R, nullptr);
         const std::array<double, 3> Share{R.Volume / Together->Volume, R.WaterPlanArea / Together->WaterPlanArea,
                                           R.WettedArea / Together->WettedArea};
-        for (std::size_t G = 0; G < Groups.size(); ++G) Groups[G] = Groups[G] || (Alone[G] && Share[G] > 0.5);
+        for (std::size_t G = 0; G < Groups.size(); ++G) Groups[G] = Groups[G] || (Alone[G] && Share[G] > 0.05);
     }
     return SpacingNotesFor(R, Groups[0], Groups[1], Groups[2]);
 }
@@ -2690,12 +2741,6 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
     Judged.BMT = Judged.IT / Judged.Volume;
     // What a spread is measured against: this body's figures, or those of all the bodies together.
     const THydrostaticsData& Scale = Together != nullptr ? *Together : Judged;
-    // Too few sections to thin out: every interval is an end one, and a group of its own.
-    if (N < 4) {
-        const TLoneBulge Lone = LoneBulge(FGiven, std::vector<bool>(N, true), FTolerance);
-        const bool Plane = Lone.Plane / Scale.WaterPlanArea > Tolerance || (Scale.IT > 0 && Lone.Inertia / Scale.IT > Tolerance);
-        return {Lone.Body / Scale.Volume > Tolerance, Plane, false};
-    }
     // Where the values turn a corner among all the sections: the fewer keep those sections and end
     // their groups there, so that a body of flat faces stays exact with fewer sections as well.
     std::vector<double> KinkStations;
@@ -2732,16 +2777,18 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
     for (const TSectionProperties& P : FItems) KeelDraught = std::max(KeelDraught, P.Depth);
     // The whole's depth under the water, for the height of its centre of buoyancy.
     const double Height = Together != nullptr ? std::max(KeelDraught, Together->Draught - Together->MinCorner.Z) : KeelDraught;
-    // How far the figures of the given sections that Keep says to keep lie from these.
-    auto Spread = [&](auto Keep) {
+    // How far the figures of the given sections that Keep says to keep, groups ending at Corners,
+    // lie from these.
+    auto SpreadAt = [&](auto Keep, const std::vector<bool>& Corners, bool GirthCorners = false) {
         TSectionsSummary Fewer(WaterPlane);
         Fewer.FCheckSpacing = false;
         Fewer.FThinned = true;
         Fewer.FTolerance = FTolerance;
+        Fewer.FGirthCorners = GirthCorners;
         for (std::size_t K = 0; K < N; ++K)
             if (Keep(K)) {
                 Fewer.FItems.push_back(FGiven[K]);
-                Fewer.FItems.back().Kink = Kink[K];
+                Fewer.FItems.back().Kink = Corners[K];
             }
         THydrostaticsData C;
         ResetHydrostatics(C);
@@ -2749,6 +2796,24 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
         Fewer.Hydrostatics(C);
         return SpreadOf(Judged, C, Length, Height, Together);
     };
+    // Too few sections to thin out: every interval is an end one, and a group of its own.
+    if (N < 4) {
+        const TLoneBulge Lone = LoneBulge(FGiven, std::vector<bool>(N, true), FTolerance);
+        bool Body = Lone.Body / Scale.Volume > Tolerance;
+        bool Plane = Lone.Plane / Scale.WaterPlanArea > Tolerance || (Scale.IT > 0 && Lone.Inertia / Scale.IT > Tolerance);
+        bool Wetted = false;
+        if (N == 3) {
+            // Three sections cannot tell a curve through them from a body that turns a corner at the
+            // middle one (a fin or a skeg of plane faces, widest there): where the broken line
+            // through them lies apart from the curve the integration takes, neither is sure.
+            const TSpread Broken = SpreadAt([](std::size_t) { return true; }, std::vector<bool>(N, true), true);
+            Body = Body || Broken.Body > Tolerance;
+            Plane = Plane || Broken.Plane > Tolerance;
+            Wetted = Broken.Wetted > Tolerance;
+        }
+        return {Body, Plane, Wetted};
+    }
+    auto Spread = [&](auto Keep) { return SpreadAt(Keep, Kink); };
     // Where the body under the water runs out to nothing (leaves the water between two stations, or
     // ends in a point or a stem) its shape is not that of a polynomial, and the integration there is
     // no better than the sections next to the end: each of the three nearest the end is left out in

@@ -415,6 +415,11 @@ private:
     // Set once InsertFlatEdges has found the start of a flat bottom between stations under water
     // (a second pass over the prepared sections finds it already there).
     bool FFlatFoundUnderWater = false;
+    // Set once JoinSectionParts has found a body ending in a stem that the stations next to it do not
+    // draw: the body is missing from the sections between.
+    bool FStemPassesStations = false;
+    // And such a stem reaches up through the water: the waterline is missing it too.
+    bool FStemReachesWater = false;
     // A waterline was found to end between stations where the body goes on under the water, with
     // nothing in the breadths to say where (the abrupt end at a transom under the water).
     bool FWaterlineEndGuessed = false;
@@ -430,6 +435,9 @@ private:
     // Set on the summaries of fewer sections that SparseFigures makes; their waterline's second moment
     // across the ship is taken by parabolas through the sections' moments throughout.
     bool FThinned = false;
+    // Set where the girths end their groups at the sections' corners as the areas do (the broken line
+    // through three sections SparseFigures weighs).
+    bool FGirthCorners = false;
     TBodySums FSums;
     // The waterline's second moment about the centre plane that parabolas through the sections'
     // moments give, where FSums.AwYY takes the cubes of the waterline's sides running straight

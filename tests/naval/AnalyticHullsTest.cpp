@@ -542,6 +542,21 @@ THydrostaticsData RowOfDataFile(const char* File, const char* Name, double T) {
     return R;
 }
 
+// A whole hull of one surface with a raked open transom, turned about x: its end lies in one plane,
+// which leans sideways. The hull is refused, and the reason says so rather than that the end is not
+// flat.
+TEST(AnalyticHulls, AHeeledRakedTransomIsRefusedForLeaningSideways) {
+    for (double T : {0.2, 0.5}) {
+        std::string Why;
+        try {
+            RowOfDataFile("heeled-raked-transom.geo", "H", T);
+        } catch (const EError& E) {
+            Why = E.what();
+        }
+        EXPECT_EQ(Why, "H: the hull is not closed: its aft end at x 0.659 is open below the waterline and lies in a plane that leans sideways");
+    }
+}
+
 // Hulls of a review drawn as sections with appendages at stations of their own, where the volume, the
 // wetted area or the largest section comes out wrong: every figure that follows them (the metacentres
 // through the volume, CM and CP through the largest section) is the review's exact one to 0.1 % or its
