@@ -779,8 +779,10 @@ polyoracle::Pt PlainPoint(const TPlainSpline& S, double U, double V) {
 
 // The closed body of a starboard half (u from the keel in the centre plane to the sheer, v from stem
 // to stem in the centre plane) and its mirror image, lidded at the plane sheer: every knot span cut
-// into Per x Per cells.
-polyoracle::Body PlainHalfHull(const TPlainSpline& S, int Per) {
+// into Per x Per cells. With Below, only the cells that reach under z = Below and those around them,
+// each cut again into Split x Split: what is left out is dry at that draught and adds nothing.
+polyoracle::Body PlainHalfHull(const TPlainSpline& S, int Per, double Below = std::numeric_limits<double>::infinity(),
+                               int Split = 1) {
     auto Cuts = [Per](const std::vector<double>& Knots) {
         std::vector<double> T;
         for (std::size_t K = 0; K + 1 < Knots.size(); ++K)
@@ -789,7 +791,28 @@ polyoracle::Body PlainHalfHull(const TPlainSpline& S, int Per) {
         T.push_back(Knots.back());
         return T;
     };
-    const std::vector<double> U = Cuts(S.KnotsU), V = Cuts(S.KnotsV);
+    std::vector<double> U = Cuts(S.KnotsU), V = Cuts(S.KnotsV);
+    const bool Whole = std::isinf(Below);
+    if (!Whole) {
+        std::size_t I0 = U.size(), I1 = 0, J0 = V.size(), J1 = 0;
+        for (std::size_t I = 0; I < U.size(); ++I)
+            for (std::size_t J = 0; J < V.size(); ++J)
+                if (PlainPoint(S, U[I], V[J])[2] < Below) {
+                    I0 = std::min(I0, I), I1 = std::max(I1, I);
+                    J0 = std::min(J0, J), J1 = std::max(J1, J);
+                }
+        auto Within = [Split](const std::vector<double>& T, std::size_t From, std::size_t To) {
+            From = From >= 2 ? From - 2 : 0;
+            To = std::min(T.size() - 1, To + 2);
+            std::vector<double> Out;
+            for (std::size_t K = From; K < To; ++K)
+                for (int I = 0; I < Split; ++I) Out.push_back(T[K] + (T[K + 1] - T[K]) * I / Split);
+            Out.push_back(T[To]);
+            return Out;
+        };
+        U = Within(U, I0, I1);
+        V = Within(V, J0, J1);
+    }
     const std::size_t NU = U.size(), NV = V.size();
     polyoracle::Body B;
     for (int Side : {1, -1})
@@ -814,6 +837,7 @@ polyoracle::Body PlainHalfHull(const TPlainSpline& S, int Per) {
                 B.AddFacet({F[0], F[2], F[3]});
             }
     }
+    if (!Whole) return B;
     // The lid: the starboard sheer forward, the port one back, facing up.
     std::vector<int> Lid;
     for (std::size_t J = 0; J < NV; ++J) Lid.push_back(Id(1, NU - 1, J));
@@ -838,7 +862,7 @@ polyoracle::Body PlainHalfHull(const TPlainSpline& S, int Per) {
 // to a tenth of the tolerance are left out and counted. The long run prints the worst unnamed figure.
 TEST(SurfaceHullForms, GeneratedCurvedHullsAreRightOrNamed) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
-    const int Cases = Long ? 120 : 6;
+    const int Cases = Long ? 120 : 8;
     int Rows = 0, Unsettled = 0, Named = 0;
     double Worst = 0;
     std::string WorstWhere;
@@ -903,7 +927,6 @@ TEST(SurfaceHullForms, GeneratedCurvedHullsAreRightOrNamed) {
         Surface->UpdateKnots();
         TSurface* Object = Surface.get();
         const THullHydrostatics Hull(THullObject{Object}, "Hull");
-        // Cut finer where a shallow draught asks for it: 24, 48 and 96 cells a span.
         std::vector<polyoracle::Body> Cut;
         Cut.push_back(PlainHalfHull(S, 24));
         Cut.push_back(PlainHalfHull(S, 48));
@@ -919,10 +942,14 @@ TEST(SurfaceHullForms, GeneratedCurvedHullsAreRightOrNamed) {
             SCOPED_TRACE(Where);
             // Each figure from the cuts, extrapolated from the last two; how far it has settled from the
             // two before (or from the last of them where the water is deep).
+            // Where the water is shallow, the cells that reach under it cut finer still: a sliver of the
+            // keel lies in a few of them.
             const bool Shallow = Fraction < 0.1;
-            if (Shallow && Cut.size() < 3) Cut.push_back(PlainHalfHull(S, 96));
             std::vector<polyoracle::Figures> Of;
-            for (std::size_t K = 0; K < (Shallow ? 3u : 2u); ++K) Of.push_back(polyoracle::Hydrostatics(Cut[K], T));
+            if (Shallow)
+                for (int Split : {2, 4, 8}) Of.push_back(polyoracle::Hydrostatics(PlainHalfHull(S, 48, T, Split), T));
+            else
+                for (const polyoracle::Body& Body : Cut) Of.push_back(polyoracle::Hydrostatics(Body, T));
             THydrostaticsData Got;
             Hull.AtDraught(T, Got);
             struct TFigure {
