@@ -162,24 +162,47 @@ std::unique_ptr<TMesh> BSplineFacetGrid(TBSplineSurface& S, double Tolerance, st
             Grid->Point(static_cast<int>(I), static_cast<int>(J)).SetVector(S.Evaluate(U[I], V[J]));
     if (Deviations) {
         // How far the surface lies off its cells at their middles, on at most 64 x 64 cells spread
-        // over the grid.
+        // over the grid, each standing for the cells around it; and on every cell of the lowest tenth
+        // of the surface's height, where a shallow draught wets only a few cells that the spread
+        // would miss.
         const std::size_t StrideU = std::max<std::size_t>(1, (U.size() - 1) / 64);
         const std::size_t StrideV = std::max<std::size_t>(1, (V.size() - 1) / 64);
-        for (std::size_t J = 0; J + 1 < V.size(); J += StrideV)
-            for (std::size_t I = 0; I + 1 < U.size(); I += StrideU) {
-                auto At = [&](std::size_t A, std::size_t B) {
-                    return Grid->Point(static_cast<int>(A), static_cast<int>(B)).Vector();
-                };
+        auto At = [&](std::size_t A, std::size_t B) { return Grid->Point(static_cast<int>(A), static_cast<int>(B)).Vector(); };
+        double Bottom = std::numeric_limits<double>::infinity(), Top = -Bottom;
+        for (std::size_t J = 0; J < V.size(); ++J)
+            for (std::size_t I = 0; I < U.size(); ++I) {
+                Bottom = std::min(Bottom, At(I, J).Z);
+                Top = std::max(Top, At(I, J).Z);
+            }
+        const double Band = Bottom + (Top - Bottom) / 10;
+        // How far the middle of a parameter line between two grid points lies off their chord, over
+        // the chord's length.
+        auto Sag = [](const TMVector& A, const TMVector& B, const TMVector& M) {
+            const TMVector D = VectorFromTo(A, B);
+            const double Length = VectorLength(D);
+            if (!(Length > 0)) return 0.0;
+            return VectorLength(VectorCross(VectorFromTo(A, M), D)) / (Length * Length);
+        };
+        for (std::size_t J = 0; J + 1 < V.size(); ++J)
+            for (std::size_t I = 0; I + 1 < U.size(); ++I) {
                 const TMVector P00 = At(I, J), P10 = At(I + 1, J), P01 = At(I, J + 1), P11 = At(I + 1, J + 1);
+                const double Low = std::min({P00.Z, P10.Z, P01.Z, P11.Z});
+                const bool Spread = I % StrideU == 0 && J % StrideV == 0;
+                if (!Spread && !(Low < Band)) continue;
+                const double Stands = Low < Band ? 1.0 : static_cast<double>(StrideU * StrideV);
+                const double UM = (U[I] + U[I + 1]) / 2, VM = (V[J] + V[J + 1]) / 2;
                 const TMVector Middle = VectorScale(VectorSum4(P00, P10, P01, P11), 0.25);
                 TFacetDeviation D;
-                D.Low = std::min({P00.Z, P10.Z, P01.Z, P11.Z});
+                D.Low = Low;
                 D.High = std::max({P00.Z, P10.Z, P01.Z, P11.Z});
                 // Across the cell only: along it the surface's middle may lie anywhere the
                 // parameters' spacing puts it.
-                D.Off = std::fabs(VectorDot(VectorFromTo(Middle, S.Evaluate((U[I] + U[I + 1]) / 2, (V[J] + V[J + 1]) / 2)),
-                                            CellNormal(P00, P10, P01, P11)));
-                D.Area = VectorLength(VectorCross(VectorFromTo(P00, P11), VectorFromTo(P10, P01))) / 2;
+                D.Off = std::fabs(VectorDot(VectorFromTo(Middle, S.Evaluate(UM, VM)), CellNormal(P00, P10, P01, P11)));
+                D.Area = Stands * VectorLength(VectorCross(VectorFromTo(P00, P11), VectorFromTo(P10, P01))) / 2;
+                // An arc of sag s over its chord is longer by 8/3 s^2 of it: the surface's area beyond
+                // its facets', along both parameter lines of the cell.
+                const double SagU = Sag(P00, P10, S.Evaluate(UM, V[J])), SagV = Sag(P00, P01, S.Evaluate(U[I], VM));
+                D.Deficit = D.Area * 8.0 / 3 * (SagU * SagU + SagV * SagV);
                 Deviations->push_back(D);
             }
     }

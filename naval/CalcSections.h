@@ -47,9 +47,10 @@ std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tole
 // An edge that runs along the ship off the centre plane (a keel row that misses it) is one too: Along,
 // from x X to x ToX, Y its greatest distance from the centre plane.
 // How far a surface lies off a cell of its facets (Off, at the cell's middle), the heights the cell
-// spans and its area.
+// spans, its area and how much more area the surface has there than the cell's facets (Deficit). A
+// cell may stand for the cells around it: Area and Deficit are then theirs together.
 struct TFacetDeviation {
-    double Low = 0, High = 0, Off = 0, Area = 0;
+    double Low = 0, High = 0, Off = 0, Area = 0, Deficit = 0;
 };
 struct TOpenEnd {
     bool Aft = false;

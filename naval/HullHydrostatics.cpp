@@ -896,18 +896,24 @@ std::string THullHydrostatics::FacetNotes(double Draught, const THydrostaticsDat
     if (FDeviations.empty()) return "";
     const double Size = Diagonal(FExtents);
     const double Plan = (FExtents.Max.X - FExtents.Min.X) * (FExtents.Max.Y - FExtents.Min.Y);
-    if (!(std::fabs(R.Volume) > 1e-9 * Plan * Size)) return "";
+    // A body under water of any size is judged: a sliver at the lowest point of a keel is all in the
+    // few cells there.
+    if (!(R.Volume > 0)) return "";
     // The facets' corners lie on the surface and their middles off it, two thirds of that over a
     // facet on average: the body the facets close is that much smaller than the surface's, and its
-    // figures are off by about what lowering the water by that much changes them. Small beside the
-    // hull where the water is deep; at a shallow draught on a round bottom, or where the water just
-    // covers a round top, not. The body is judged by the cells under the water, the waterline by
-    // those it crosses.
-    double Wet = 0, WetArea = 0, Line = 0, LineArea = 0;
+    // figures are off by about what lowering the water by that much changes them, spread over the
+    // waterplane. Small beside the hull where the water is deep; at a shallow draught on a round
+    // bottom, where the water just covers a round top, or where a trimmed keel just dips in, not.
+    // The body is judged by the cells under the water, the waterline by those it crosses; a cell
+    // counts for the part of its height under the water. The surface's area is also larger than its
+    // facets' by what its curvature adds over each cell.
+    double Wet = 0, WetArea = 0, Line = 0, LineArea = 0, Deficit = 0;
     for (const TFacetDeviation& D : FDeviations) {
         if (D.Low >= Draught) continue;
-        Wet += D.Off * D.Area;
-        WetArea += D.Area;
+        const double Under = D.High > D.Low ? std::min(1.0, (Draught - D.Low) / (D.High - D.Low)) : 1.0;
+        Wet += D.Off * D.Area * Under;
+        WetArea += D.Area * Under;
+        Deficit += D.Deficit * Under;
         if (D.High < Draught) continue;
         Line += D.Off * D.Area;
         LineArea += D.Area;
@@ -918,13 +924,22 @@ std::string THullHydrostatics::FacetNotes(double Draught, const THydrostaticsDat
         FDraughts->AtDraught(Draught - 2 * Off / 3, Lower);
         return Lower;
     };
-    const THydrostaticsData Body = Lowered(WetArea > 0 ? Wet / WetArea : 0);
+    // The volume the facets miss spread over the waterplane (over the wetted cells where there is no
+    // waterplane or it is larger).
+    const double Over = R.WaterPlanArea > 0 ? std::min(R.WaterPlanArea, WetArea) : WetArea;
+    const THydrostaticsData Body = Lowered(Over > 0 ? Wet / Over : 0);
     const THydrostaticsData Lower = Lowered(LineArea > 0 ? Line / LineArea : 0);
-    auto Off = [](double Value, double Other, double Scale) { return !(std::fabs(Value - Other) <= 1e-3 * Scale); };
+    // The body's estimate is of the leading term only (the cells' middles stand for the whole cells):
+    // its figures are named once they come within two thirds of the 0.1 %, so that what the estimate
+    // leaves out does not carry them over unnamed. The waterline's figures are judged at the 0.1 %.
+    constexpr double Within = 1e-3 / 1.5;
+    auto Off = [](double Value, double Other, double Scale, double Tolerance = 1e-3) {
+        return !(std::fabs(Value - Other) <= Tolerance * Scale);
+    };
     const double Length = R.LWL > 0 ? R.LWL : FExtents.Max.X - FExtents.Min.X;
     const bool HasWaterplane = Draught < FExtents.Max.Z - 1e-9 * Size && R.WaterPlanArea > 1e-9 * Plan;
     std::vector<std::string> Notes;
-    if (Off(R.Volume, Body.Volume, std::fabs(R.Volume)) || Off(R.LCB, Body.LCB, Length))
+    if (Off(R.Volume, Body.Volume, std::fabs(R.Volume), Within) || Off(R.LCB, Body.LCB, Length, Within))
         Notes.push_back(std::string(VolumeFigures) +
                         " not to 0.1 %: the hull's facets lie too far off its surface for the body under the water");
     // A metacentric radius is the waterplane's second moment over the volume: both errs.
@@ -939,7 +954,8 @@ std::string THullHydrostatics::FacetNotes(double Draught, const THydrostaticsDat
         Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the hull's facets lie too "
                         "far off its surface for the waterline");
     // Its edge is the waterline.
-    if (Off(R.WettedArea, Body.WettedArea, R.WettedArea) || Off(R.WettedArea, Lower.WettedArea, R.WettedArea))
+    auto WettedOff = [&](double Other) { return !(std::fabs(R.WettedArea - Other) + Deficit <= Within * R.WettedArea); };
+    if (WettedOff(Body.WettedArea) || WettedOff(Lower.WettedArea))
         Notes.push_back("Wetted area not to 0.1 %: the hull's facets lie too far off its surface for the body under "
                         "the water");
     std::string Out;

@@ -587,6 +587,14 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
         // with no station between.
         {"h108min.geo", "h108min", 1.096, &D::Volume, 347.538},
         {"h108min.geo", "h108min", 1.368, &D::Volume, 450.052},
+        // Surface hulls faceted for the figures: a trimmed keel with a sliver of it under water, and
+        // round bottoms at 1 % of their depth.
+        {"trimmed21.geo", "H", 0.0295981967, &D::Volume, 8.89879e-06},
+        {"trimmed21.geo", "H", 0.0295981967, &D::BMT, 0.029994},
+        {"trimmed21.geo", "H", 0.0295981967, &D::WettedArea, 0.0144721},
+        {"trimmed63.geo", "H", 0.059215054, &D::Volume, 4.98984e-06},
+        {"full5.geo", "H", 0.091340652, &D::WettedArea, 21.68955},
+        {"full6.geo", "H", 0.0178051993, &D::WettedArea, 2.260474},
     };
     const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
     for (const TCase& C : Cases) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -736,6 +737,266 @@ TEST(SurfaceHullForms, GeneratedHardChineHullsGiveThePolyhedronsFiguresOrNameThe
         std::printf("generated hard-chine hulls: worst unnamed figure of the facets %.2g; of the sections: wetted area %.2g (named or "
                     "not %.2g), others %.2g (%d rows off unnamed); %d of %d section rows name a figure\n",
                     WorstFacets, WorstWetted, WorstWettedNamed, WorstBody, BodyUnnamed, SectionsNamed, SectionRows);
+}
+
+// A plain Cox-de Boor evaluation of a B-spline surface of its own, for the reference below: Net[i][j]
+// the control points (i across, j along), the knot vectors clamped.
+struct TPlainSpline {
+    int OrderU = 3, OrderV = 3;
+    std::vector<double> KnotsU, KnotsV;
+    std::vector<std::vector<polyoracle::Pt>> Net;
+};
+
+std::vector<double> PlainBases(const std::vector<double>& Knots, int Order, int Count, double T) {
+    // The last span holds its end.
+    int Span = Order - 1;
+    while (Span + 1 < Count && Knots[static_cast<std::size_t>(Span + 1)] <= T) ++Span;
+    std::vector<double> N(static_cast<std::size_t>(Count), 0);
+    N[static_cast<std::size_t>(Span)] = 1;
+    for (int K = 2; K <= Order; ++K)
+        for (int I = std::max(0, Span - K + 1); I <= Span; ++I) {
+            auto Kn = [&](int A) { return Knots[static_cast<std::size_t>(A)]; };
+            double Value = 0;
+            if (Kn(I + K - 1) > Kn(I)) Value += (T - Kn(I)) / (Kn(I + K - 1) - Kn(I)) * N[static_cast<std::size_t>(I)];
+            if (I + 1 < Count && Kn(I + K) > Kn(I + 1))
+                Value += (Kn(I + K) - T) / (Kn(I + K) - Kn(I + 1)) * N[static_cast<std::size_t>(I + 1)];
+            N[static_cast<std::size_t>(I)] = Value;
+        }
+    return N;
+}
+
+polyoracle::Pt PlainPoint(const TPlainSpline& S, double U, double V) {
+    const int NU = static_cast<int>(S.Net.size()), NV = static_cast<int>(S.Net[0].size());
+    const std::vector<double> A = PlainBases(S.KnotsU, S.OrderU, NU, U), B = PlainBases(S.KnotsV, S.OrderV, NV, V);
+    polyoracle::Pt P{0, 0, 0};
+    for (int I = 0; I < NU; ++I)
+        for (int J = 0; J < NV; ++J)
+            for (int K = 0; K < 3; ++K)
+                P[static_cast<std::size_t>(K)] += A[static_cast<std::size_t>(I)] * B[static_cast<std::size_t>(J)] *
+                                                  S.Net[static_cast<std::size_t>(I)][static_cast<std::size_t>(J)][static_cast<std::size_t>(K)];
+    return P;
+}
+
+// The closed body of a starboard half (u from the keel in the centre plane to the sheer, v from stem
+// to stem in the centre plane) and its mirror image, lidded at the plane sheer: every knot span cut
+// into Per x Per cells. With Below, only the cells that reach under z = Below and those around them,
+// each cut again into Split x Split: what is left out is dry at that draught and adds nothing.
+polyoracle::Body PlainHalfHull(const TPlainSpline& S, int Per, double Below = std::numeric_limits<double>::infinity(),
+                               int Split = 1) {
+    auto Cuts = [Per](const std::vector<double>& Knots) {
+        std::vector<double> T;
+        for (std::size_t K = 0; K + 1 < Knots.size(); ++K)
+            if (Knots[K + 1] > Knots[K])
+                for (int I = 0; I < Per; ++I) T.push_back(Knots[K] + (Knots[K + 1] - Knots[K]) * I / Per);
+        T.push_back(Knots.back());
+        return T;
+    };
+    std::vector<double> U = Cuts(S.KnotsU), V = Cuts(S.KnotsV);
+    const bool Whole = std::isinf(Below);
+    if (!Whole) {
+        std::size_t I0 = U.size(), I1 = 0, J0 = V.size(), J1 = 0;
+        for (std::size_t I = 0; I < U.size(); ++I)
+            for (std::size_t J = 0; J < V.size(); ++J)
+                if (PlainPoint(S, U[I], V[J])[2] < Below) {
+                    I0 = std::min(I0, I), I1 = std::max(I1, I);
+                    J0 = std::min(J0, J), J1 = std::max(J1, J);
+                }
+        auto Within = [Split](const std::vector<double>& T, std::size_t From, std::size_t To) {
+            From = From >= 2 ? From - 2 : 0;
+            To = std::min(T.size() - 1, To + 2);
+            std::vector<double> Out;
+            for (std::size_t K = From; K < To; ++K)
+                for (int I = 0; I < Split; ++I) Out.push_back(T[K] + (T[K + 1] - T[K]) * I / Split);
+            Out.push_back(T[To]);
+            return Out;
+        };
+        U = Within(U, I0, I1);
+        V = Within(V, J0, J1);
+    }
+    const std::size_t NU = U.size(), NV = V.size();
+    polyoracle::Body B;
+    for (int Side : {1, -1})
+        for (std::size_t I = 0; I < NU; ++I)
+            for (std::size_t J = 0; J < NV; ++J) {
+                const polyoracle::Pt P = PlainPoint(S, U[I], V[J]);
+                B.AddPoint(P[0], Side * P[1], P[2]);
+            }
+    auto Id = [&](int Side, std::size_t I, std::size_t J) { return static_cast<int>((Side > 0 ? 0 : NU * NV) + I * NV + J); };
+    // Which way the starboard cells run to face out (+y at the middle of the side).
+    const polyoracle::Pt& A = B.Points[static_cast<std::size_t>(Id(1, NU / 2, NV / 2))];
+    const polyoracle::Pt& C = B.Points[static_cast<std::size_t>(Id(1, NU / 2 + 1, NV / 2))];
+    const polyoracle::Pt& D = B.Points[static_cast<std::size_t>(Id(1, NU / 2, NV / 2 + 1))];
+    const double Facing = (C[2] - A[2]) * (D[0] - A[0]) - (C[0] - A[0]) * (D[2] - A[2]);
+    for (int Side : {1, -1}) {
+        const bool Flip = (Facing < 0) != (Side < 0);
+        for (std::size_t I = 0; I + 1 < NU; ++I)
+            for (std::size_t J = 0; J + 1 < NV; ++J) {
+                std::vector<int> F{Id(Side, I, J), Id(Side, I + 1, J), Id(Side, I + 1, J + 1), Id(Side, I, J + 1)};
+                if (Flip) std::reverse(F.begin(), F.end());
+                B.AddFacet({F[0], F[1], F[2]});
+                B.AddFacet({F[0], F[2], F[3]});
+            }
+    }
+    if (!Whole) return B;
+    // The lid: the starboard sheer forward, the port one back, facing up.
+    std::vector<int> Lid;
+    for (std::size_t J = 0; J < NV; ++J) Lid.push_back(Id(1, NU - 1, J));
+    for (std::size_t J = NV; J-- > 0;) Lid.push_back(Id(-1, NU - 1, J));
+    double Up = 0;
+    for (std::size_t K = 0; K < Lid.size(); ++K) {
+        const polyoracle::Pt& P = B.Points[static_cast<std::size_t>(Lid[K])];
+        const polyoracle::Pt& Q = B.Points[static_cast<std::size_t>(Lid[(K + 1) % Lid.size()])];
+        Up += (P[0] - Q[0]) * (P[1] + Q[1]);
+    }
+    if (Up < 0) std::reverse(Lid.begin(), Lid.end());
+    B.AddFacet(Lid);
+    return B;
+}
+
+// Round-bilged half hulls from a seeded generator, curved along and across (orders 3 and 4, knots of
+// any multiplicity up to a crease), stems at both ends, the keel rising to them, some drawn trimmed
+// by up to 2 degrees so that at a shallow draught only a sliver of the keel is wet; from a model to
+// a ship. Every figure the facets give is within 0.1 % of the surface's own (LCB and LCF within 0.1 %
+// of the length, VCB of the depth) or the row names it. The surface's figures come from a plain
+// evaluation of the surface cut ever finer, extrapolated; rows where that reference has not settled
+// to a tenth of the tolerance are left out and counted. The long run prints the worst unnamed figure.
+TEST(SurfaceHullForms, GeneratedCurvedHullsAreRightOrNamed) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const int Cases = Long ? 120 : 8;
+    int Rows = 0, Unsettled = 0, Named = 0;
+    double Worst = 0;
+    std::string WorstWhere;
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed) * 7727u + 101u);
+        auto R = [&Random](double Lo, double Hi) { return std::uniform_real_distribution<double>(Lo, Hi)(Random); };
+        TPlainSpline S;
+        S.OrderU = 3 + static_cast<int>(Random() % 2);
+        S.OrderV = 3 + static_cast<int>(Random() % 2);
+        const int NU = S.OrderU + 1 + static_cast<int>(Random() % 3), NV = S.OrderV + 2 + static_cast<int>(Random() % 4);
+        // Clamped knots whose inner ones come once, twice or as a crease.
+        auto Knots = [&Random](int Count, int Order) {
+            std::vector<double> K(static_cast<std::size_t>(Order), 0);
+            int Value = 0;
+            while (static_cast<int>(K.size()) < Count) {
+                const int Left = Count - static_cast<int>(K.size());
+                int Times = Random() % 4 == 0 ? Order - 1 : Random() % 3 == 0 ? 2 : 1;
+                Times = std::min({Times, Left, Order - 1});
+                ++Value;
+                K.insert(K.end(), static_cast<std::size_t>(Times), Value);
+            }
+            K.insert(K.end(), static_cast<std::size_t>(Order), Value + 1);
+            return K;
+        };
+        S.KnotsU = Knots(NU, S.OrderU);
+        S.KnotsV = Knots(NV, S.OrderV);
+        const double Scale = std::pow(10.0, R(-0.5, 2.3));
+        const double L = Scale, B = R(0.15, 0.35) * L, D = R(0.4, 0.8) * B;
+        std::vector<double> Y(static_cast<std::size_t>(NU)), Z(static_cast<std::size_t>(NU));
+        for (int I = 0; I < NU; ++I) {
+            const double A = M_PI / 2 * I / (NU - 1);
+            Y[static_cast<std::size_t>(I)] = B / 2 * std::min(1.0, std::sin(A) * R(0.9, 1.2));
+            Z[static_cast<std::size_t>(I)] = I == 0 ? 0 : std::max(Z[static_cast<std::size_t>(I - 1)] + 0.02 * D, D * (1 - std::cos(A)) * R(0.8, 1));
+        }
+        Z.back() = std::max(Z.back(), D);
+        const double Top = Z.back();
+        const double Trim = Random() % 2 ? R(-2, 2) * M_PI / 180 : 0;
+        S.Net.assign(static_cast<std::size_t>(NU), std::vector<polyoracle::Pt>(static_cast<std::size_t>(NV)));
+        for (int J = 0; J < NV; ++J) {
+            const double T = static_cast<double>(J) / (NV - 1);
+            const double Width = J == 0 || J == NV - 1 ? 0 : R(0.6, 1.0) * std::sin(M_PI * T);
+            const double Rise = Top * 0.4 * std::pow(std::fabs(2 * T - 1), 3) * R(0.3, 1);
+            for (int I = 0; I < NU; ++I) {
+                const double X = L * T, Zs = Rise + Z[static_cast<std::size_t>(I)] / Top * (Top - Rise);
+                S.Net[static_cast<std::size_t>(I)][static_cast<std::size_t>(J)] = {
+                    X * std::cos(Trim) + Zs * std::sin(Trim), Width * Y[static_cast<std::size_t>(I)], -X * std::sin(Trim) + Zs * std::cos(Trim)};
+            }
+        }
+        auto Surface = std::make_unique<TBSplineSurface>(NU, NV);
+        Surface->SetSize(NU, NV);
+        Surface->SetOrderU(S.OrderU);
+        Surface->SetOrderV(S.OrderV);
+        for (int I = 0; I < NU; ++I)
+            for (int J = 0; J < NV; ++J) {
+                const polyoracle::Pt& P = S.Net[static_cast<std::size_t>(I)][static_cast<std::size_t>(J)];
+                Surface->Point(I, J).SetXYZ(P[0], P[1], P[2]);
+            }
+        Surface->UpdateKnots();
+        Surface->KnotType = ktNonUniform;
+        for (std::size_t K = 0; K < S.KnotsU.size(); ++K) Surface->SetKnotU(static_cast<int>(K) + 1, S.KnotsU[K]);
+        for (std::size_t K = 0; K < S.KnotsV.size(); ++K) Surface->SetKnotV(static_cast<int>(K) + 1, S.KnotsV[K]);
+        Surface->UpdateKnots();
+        TSurface* Object = Surface.get();
+        const THullHydrostatics Hull(THullObject{Object}, "Hull");
+        std::vector<polyoracle::Body> Cut;
+        Cut.push_back(PlainHalfHull(S, 24));
+        Cut.push_back(PlainHalfHull(S, 48));
+        double Low = std::numeric_limits<double>::infinity(), Sheer = Low;
+        for (const polyoracle::Pt& P : Cut[1].Points) Low = std::min(Low, P[2]);
+        for (int J = 0; J <= 64; ++J) Sheer = std::min(Sheer, PlainPoint(S, S.KnotsU.back(), S.KnotsV.back() * J / 64)[2]);
+        const double Depth = Sheer - Low;
+        for (double Fraction : {0.01, R(0.02, 0.06), R(0.1, 0.4), R(0.5, 0.9)}) {
+            const double T = Low + Fraction * Depth;
+            const std::string Where = "seed " + std::to_string(Seed) + ", orders " + std::to_string(S.OrderU) + "x" +
+                                      std::to_string(S.OrderV) + ", trim " + std::to_string(Trim * 180 / M_PI) + " deg, L " +
+                                      std::to_string(L) + ", draught at " + std::to_string(Fraction) + " of the depth";
+            SCOPED_TRACE(Where);
+            // Each figure from the cuts, extrapolated from the last two; how far it has settled from the
+            // two before (or from the last of them where the water is deep).
+            // Where the water is shallow, the cells that reach under it cut finer still: a sliver of the
+            // keel lies in a few of them.
+            const bool Shallow = Fraction < 0.1;
+            std::vector<polyoracle::Figures> Of;
+            if (Shallow)
+                for (int Split : {2, 4, 8}) Of.push_back(polyoracle::Hydrostatics(PlainHalfHull(S, 48, T, Split), T));
+            else
+                for (const polyoracle::Body& Body : Cut) Of.push_back(polyoracle::Hydrostatics(Body, T));
+            THydrostaticsData Got;
+            Hull.AtDraught(T, Got);
+            struct TFigure {
+                const char* Name;
+                double Got;
+                double polyoracle::Figures::*Field;
+                double Scale;
+                const char* Group;
+            };
+            const TFigure Figures[] = {
+                {"volume", Got.Volume, &polyoracle::Figures::Volume, 0, "Volume, centre of buoyancy"},
+                {"LCB", Got.LCB, &polyoracle::Figures::LCB, L, "Volume, centre of buoyancy"},
+                {"VCB", Got.VCB, &polyoracle::Figures::VCB, Depth, "Volume, centre of buoyancy"},
+                {"waterplane area", Got.WaterPlanArea, &polyoracle::Figures::WaterplaneArea, 0, "Waterplane area"},
+                {"LCF", Got.LCF, &polyoracle::Figures::LCF, L, "Waterplane area"},
+                {"BMT", Got.BMT, &polyoracle::Figures::BMT, 0, "metacentres"},
+                {"BML", Got.BML, &polyoracle::Figures::BML, 0, "metacentres"},
+                {"wetted area", Got.WettedArea, &polyoracle::Figures::WettedArea, 0, "Wetted area"},
+            };
+            for (const TFigure& F : Figures) {
+                auto Settled = [&](std::size_t K) { return Of[K + 1].*F.Field + (Of[K + 1].*F.Field - Of[K].*F.Field) / 3; };
+                const double Exact = Settled(Of.size() - 2);
+                const double Unsure = Shallow ? std::fabs(Exact - Settled(0)) : std::fabs(Of[1].*F.Field - Of[0].*F.Field) / 3;
+                const double Scale = F.Scale > 0 ? F.Scale : std::fabs(Exact);
+                if (!(Unsure <= 1e-4 * Scale)) {
+                    ++Unsettled;
+                    continue;
+                }
+                ++Rows;
+                const double Error = std::fabs(F.Got - Exact) / Scale;
+                if (Got.Note.find(F.Group) != std::string::npos) {
+                    ++Named;
+                    continue;
+                }
+                if (Error > Worst) {
+                    Worst = Error;
+                    WorstWhere = Where + ", " + F.Name;
+                }
+                EXPECT_LE(Error, 1e-3) << F.Name << " " << F.Got << " for " << Exact << "; " << Got.Note;
+            }
+        }
+    }
+    // The reference settles on nearly every figure.
+    EXPECT_LT(Unsettled, Rows / 3) << Unsettled << " of " << Rows + Unsettled;
+    if (Long)
+        std::printf("generated curved hulls: %d figures (%d named, %d left out unsettled), worst unnamed %.3g %% (%s)\n", Rows, Named,
+                    Unsettled, 100 * Worst, WorstWhere.c_str());
 }
 
 }  // namespace
