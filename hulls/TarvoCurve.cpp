@@ -304,7 +304,7 @@ void TTarvoCurve::LoadFromText(TTextReader& F) {
                                                                                         : soControl;
     // An operation this program does not know would be read as Control and written so: the block is
     // kept as the file has it instead.
-    if (NewOperation == soControl && Op.find("CONTROL") == std::string::npos)
+    if (NewOperation == soControl && Op.find("CONTROL") == std::string::npos && !TrimmedView(Op).empty())
         throw EGeometryError("line " + std::to_string(F.LastLineNumber()) + " holds SurfaceOperation \"" + OpText +
                              "\", which is none of Control, Tangent, PanelBreak");
     auto NewConstraints = std::make_unique<TConstraints>(this);
