@@ -9,6 +9,7 @@
 #include "foundation/Polyline.h"
 #include "foundation/RenderTarget.h"
 #include "foundation/TextFile.h"
+#include "foundation/PointLine.h"
 
 namespace sarnova {
 
@@ -133,10 +134,9 @@ void TGeoDimension::SaveKernel(TTextWriter& Out) const {
 void TGeoDimension::LoadKernel(TTextReader& In) {
     TMVector Read[2];
     for (TMVector& V : Read) {
-        V.X = In.ReadReal();
-        V.Y = In.ReadReal();
-        V.Z = In.ReadReal();
-        In.SkipLine();
+        double XYZ[3];
+        ReadPointLine(In, XYZ);
+        V = {XYZ[0], XYZ[1], XYZ[2]};
     }
     FLine->Point1->SetVector(Read[0]);
     FLine->Point2->SetVector(Read[1]);

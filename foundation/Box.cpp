@@ -9,6 +9,7 @@
 #include "foundation/Polygon.h"
 #include "foundation/RenderTarget.h"
 #include "foundation/TextFile.h"
+#include "foundation/PointLine.h"
 
 namespace sarnova {
 
@@ -147,10 +148,9 @@ void TBox::SaveToText(TTextWriter& Out) const {
 
 void TBox::LoadFromText(TTextReader& In) {
     for (TRPoint& P : FCorners) {
-        P.X = In.ReadReal();
-        P.Y = In.ReadReal();
-        P.Z = In.ReadReal();
-        In.SkipLine();
+        double XYZ[3];
+        ReadPointLine(In, XYZ);
+        P.SetXYZ(XYZ[0], XYZ[1], XYZ[2]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
 #include "foundation/TextFile.h"
+#include "foundation/PointLine.h"
 
 namespace sarnova {
 
@@ -71,13 +72,10 @@ void TVectorList::LoadFromText(TTextReader& In) {
         auto V = std::make_unique<TRPointVector>(true);
         TRPoint& P = *V->Point1;
         TRPoint& D = *V->Point2;
-        P.X = In.ReadReal();
-        P.Y = In.ReadReal();
-        P.Z = In.ReadReal();
-        D.X = In.ReadReal();
-        D.Y = In.ReadReal();
-        D.Z = In.ReadReal();
-        In.SkipLine();
+        double Line[6];
+        ReadPointLine(In, Line);
+        P.SetXYZ(Line[0], Line[1], Line[2]);
+        D.SetXYZ(Line[3], Line[4], Line[5]);
         Add(std::move(V));
     }
 }
