@@ -1828,7 +1828,7 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
             // A group's members are read in their own list, and the group without them: only what its
             // reader said it passed over.
             In.Restore(Block.Body);
-            if (Reason.empty() && !BlockHoldsMembers(Block.Keyword, In)) {
+            if (Reason.empty() && !Block.Entity->ReadFromOlderLayout() && !BlockHoldsMembers(Block.Keyword, In)) {
                 Reason = TextLineNotKept(*Block.Entity, Block.Keyword, Lines, Block.Body.Line);
                 if (Reason.empty()) Reason = SayKeysNotKept(*Block.Entity, Block.Keyword, Block.Line, Lines, Block.Body.Line, false);
             }

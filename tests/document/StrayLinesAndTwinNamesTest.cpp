@@ -348,5 +348,59 @@ TEST_F(StrayLinesAndTwinNames, ATwinPassesOverANameThatOnlyAListHolds) {
     EXPECT_GT(Checked, 0);
 }
 
+// A hull block of the older layout (fullness fore and aft, curve lines that carry their continuity and
+// flat lengths, a value the newer layout dropped) is converted by its reader as a whole: none of its lines
+// is taken for a damaged one, the hull opens as a hull and takes edits, and its figures come from the lines.
+TEST_F(StrayLinesAndTwinNames, AHullOfTheOlderLayoutOpensAsAHull) {
+    struct TCase {
+        std::vector<std::string> Block;
+        std::string VolumeF, VolumeA, TangentF, TangentA;
+    };
+    const std::vector<TCase> Cases = {
+        {{"FullnessF=0.4", "FullnessA=0.6", "NumCurves=3", "Ranges,ctFlat,Left,25", "Yawed,ctTangent", "OldOne,ctFlat,Right,30", "Unused=1",
+          "ApplyBulb=FALSE", "DrawCurves=TRUE"},
+         "40", "60", "25", "30"},
+        {{"FullnessF=0.375", "FullnessA=0.625", "NumCurves=2", "Ranges,ctTangent", "OldOne,ctTangent", "Unused=0", "ApplyBulb=FALSE"},
+         "37.5", "62.5", "20", "20"},
+        {{"FullnessF=0.5", "FullnessA=0.5", "NumCurves=3", "Ranges", "Yawed", "OldOne", "Spare=7", "ApplyBulb=FALSE", "DrawCurves=FALSE"},
+         "50", "50", "20", "20"},
+        {{"FullnessF=0.25", "FullnessA=0.75", "NumCurves=2", "OldOne,ctFlat,Left,12.5", "Ranges,ctFlat,Right,7.5", "0", "ApplyBulb=FALSE"},
+         "25", "75", "12.5", "7.5"},
+    };
+    std::vector<std::string> File = SplitLines(FileText("tarvo-hull-with-old-curve.geo"));
+    const auto Hull = std::find(File.begin(), File.end(), "[TTarvoHull]");
+    ASSERT_NE(Hull, File.end());
+    const auto HullEnd = std::find(Hull, File.end(), "");
+    ASSERT_NE(HullEnd, File.end());
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Block[3]);
+        std::vector<std::string> Lines(File.begin(), Hull + 1);
+        Lines.insert(Lines.end(), Case.Block.begin(), Case.Block.end());
+        Lines.insert(Lines.end(), HullEnd, File.end());
+        std::ofstream(Dir / "old.geo", std::ios::binary) << JoinLines(Lines);
+        TGeometryInterface Doc;
+        const std::vector<std::string> Said = LinesSaid([&] {
+            EXPECT_NO_THROW(Doc.LoadFromFile(Dir / "old.geo"));
+            RunMacro(Doc, "TarvoHull1.D=9");
+        });
+        for (const std::string& L : Said) {
+            EXPECT_EQ(L.find("damaged"), std::string::npos) << L;
+            EXPECT_EQ(L.find("not found"), std::string::npos) << L;
+        }
+        TGeometry* Entity = Doc.FindByName("TarvoHull1");
+        ASSERT_NE(Entity, nullptr);
+        EXPECT_EQ(Entity->GetClass().GetKeyword(), "TTarvoHull");
+        const std::vector<std::string> Saved = SplitLines(Text(Doc));
+        const auto Has = [&](const std::string& L) { return std::find(Saved.begin(), Saved.end(), L) != Saved.end(); };
+        EXPECT_TRUE(Has("Version=TarvoHull2S"));
+        EXPECT_TRUE(Has("D=9;"));
+        EXPECT_TRUE(Has("VolumeF%=" + Case.VolumeF + ";"));
+        EXPECT_TRUE(Has("VolumeA%=" + Case.VolumeA + ";"));
+        EXPECT_TRUE(Has("TangentF%=" + Case.TangentF + ";"));
+        EXPECT_TRUE(Has("TangentA%=" + Case.TangentA + ";"));
+        EXPECT_EQ(std::count(Saved.begin(), Saved.end(), "[TTarvoHull]"), 1);
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
