@@ -1779,7 +1779,32 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
             Unknown->EndsWithEmptyLine = !Unknown->StoredLines.empty() && Unknown->StoredLines.back().empty();
             if (Unknown->EndsWithEmptyLine) Unknown->StoredLines.pop_back();
         }
+        // A twin renamed as it was read, kept now as its block stands (under the name the file gave it): the
+        // lists that followed its new name go back to the name they hold in the file, rather than naming
+        // one that no block bears once the file is written.
+        std::string Given;
+        const std::string Renamed = Block.Entity->GetName();
+        if (GLaterBearersOfReadFile != nullptr && !Renamed.empty())
+            for (auto& [Upper, Bearers] : *GLaterBearersOfReadFile)
+                for (auto It = Bearers.begin(); It != Bearers.end(); ++It)
+                    if (It->second == Renamed && It->first != Renamed) {
+                        Given = It->first;
+                        Bearers.erase(It);
+                        break;
+                    }
+        std::vector<TGeometryReference*> Following;
+        if (!Given.empty() && Block.Entity->Rare)
+            for (TGeometryObserver* Observer : Block.Entity->Rare->Observers)
+                if (auto* Reference = dynamic_cast<TGeometryReference*>(Observer)) Following.push_back(Reference);
         Replace(IndexOf(Block.Entity), std::move(Kept));
+        if (Given.empty()) return;
+        if (GReadingDepth == 1)
+            for (TGeometry* Holder : NameHearersWithin(*this))
+                if (Holder->Rare)
+                    for (TGeometryReference* Reference : Holder->Rare->References)
+                        if (!Reference->Assigned()) Following.push_back(Reference);
+        for (TGeometryReference* Reference : Following)
+            if (!Reference->Assigned() && Reference->GetName() == Renamed) Reference->SetName(Given);
     };
     // The lines of a block that are its own: a group's run to its first empty line, its members were read
     // in their own list.

@@ -402,5 +402,55 @@ TEST_F(StrayLinesAndTwinNames, AHullOfTheOlderLayoutOpensAsAHull) {
     }
 }
 
+// A twin renamed as it is read and then kept as its block stands (an empty closed group has nothing to
+// show) is written under the name its block gave: a connection that names that name is written as the
+// file has it, not moved to the twin's new name, which no block of the save would bear.
+TEST_F(StrayLinesAndTwinNames, AListKeepsItsNameWhenTheTwinItFollowedIsKeptAsItStands) {
+    const std::vector<std::string> Polyline = {"[TPolyline]", "NumPoints=2", "     0.000      0.000      0.000", "     1.000      0.000      0.000",
+                                               "Name=Hold", ""};
+    const std::vector<std::string> Group = {"[TClosedGroup]", "Name=Hold", "NumParameters=0", "", "[End Group]", ""};
+    const std::vector<std::string> Peak = {"[TOpenGroup]", "Name=Peak", "NumParameters=0", "NumObjects=1", "Hold", ""};
+    const auto Opening = [](const std::string& Connection) {
+        return std::vector<std::string>{"[TOpening]", "NumPolylines=1", "NumPoints=2", "     4.000      0.000      1.000",
+                                        "     4.000      0.600      1.000", "Connection=" + Connection, "OpeningTime= 0.00000000000000E+0000",
+                                        "HeadOfWater= 0.00000000000000E+0000", "Name=Door", ""};
+    };
+    const auto Joined = [](const std::vector<std::vector<std::string>>& Blocks) {
+        std::vector<std::string> Lines;
+        for (const auto& B : Blocks) Lines.insert(Lines.end(), B.begin(), B.end());
+        Lines.push_back("$SARNOVAVERSION 8.0.3.120");
+        return JoinLines(Lines);
+    };
+    const std::vector<std::string> Files = {
+        Joined({Polyline, Group, Peak, Opening("Peak <-> Hold")}),
+        Joined({Polyline, Group, Peak, Opening("Hold <-> Peak")}),
+        Joined({Polyline, Peak, Opening("Peak <-> Hold"), Group}),
+        FileText("twin-then-empty-closed-group.geo"),
+    };
+    for (const std::string& File : Files) {
+        SCOPED_TRACE(File);
+        const auto ConnectionsOf = [](const std::string& Text) {
+            std::vector<std::string> Found;
+            for (const std::string& L : SplitLines(Text))
+                if (L.rfind("Connection=", 0) == 0) Found.push_back(L);
+            return Found;
+        };
+        const auto [Saved, Said] = OpenedAndSaved(File);
+        ASSERT_FALSE(ConnectionsOf(File).empty());
+        EXPECT_EQ(ConnectionsOf(Saved), ConnectionsOf(File));
+        // The blocks that bear a name a connection holds are written under it as often as the file has
+        // them: the kept group too.
+        for (const std::string& Connection : ConnectionsOf(File)) {
+            const std::string Ends = Connection.substr(Connection.find('=') + 1);
+            for (const std::string& End : {Ends.substr(0, Ends.find(" <-> ")), Ends.substr(Ends.find(" <-> ") + 5)}) {
+                const std::string Line = "Name=" + End;
+                const std::vector<std::string> In = SplitLines(File), Out = SplitLines(Saved);
+                EXPECT_EQ(std::count(Out.begin(), Out.end(), Line), std::count(In.begin(), In.end(), Line)) << Line;
+            }
+        }
+        EXPECT_EQ(OpenedAndSaved(Saved).first, Saved);
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
