@@ -1505,6 +1505,32 @@ TLineUse UseOfLine(const std::string& Keyword, std::string_view Lines, int First
     return WrittenWithout == With ? TLineUse::PassedOver : WrittenWithout.empty() ? TLineUse::InPlaceOfItsOwn : TLineUse::Read;
 }
 
+// Whether the block's reader makes something of the text of its line Line (one it cannot do without): the
+// block read with that text changed writes otherwise, or cannot be read. A line of data in a layout the
+// reader accepts (a curve listed with its continuity, a constraint under an older name) is such a line;
+// one it takes only for its place (a key line that lost its key) is not, and the save would lose it.
+bool TextOfLineRead(const std::string& Keyword, std::string_view Lines, int FirstLine, int Line) {
+    const std::string With = WrittenAsReadAlone(Keyword, std::string(Lines) + "\n");
+    for (int Variant = 0; Variant < 3; ++Variant) {
+        std::string Changed;
+        int Number = FirstLine;
+        for (std::size_t At = 0; At < Lines.size(); ++Number) {
+            std::size_t Stop = Lines.find('\n', At);
+            Stop = Stop == std::string_view::npos ? Lines.size() : Stop + 1;
+            if (Number != Line) {
+                Changed += Lines.substr(At, Stop - At);
+            } else {
+                const std::string_view Text = TrimmedView(Lines.substr(At, Stop - At));
+                Changed += Variant == 0 ? "x" + std::string(Text) : Variant == 1 ? std::string(Text) + "x" : std::string("?");
+                Changed += '\n';
+            }
+            At = Stop;
+        }
+        if (WrittenAsReadAlone(Keyword, Changed + "\n") != With) return true;
+    }
+    return false;
+}
+
 // A line of text in the place of a block's empty line (or before more lines of the block), which the
 // block's reader took for the end of its keys, is no line of the block: the block neither reads nor
 // writes it. It is given back to the list's reader, which keeps it as text outside any block and says so,
@@ -1626,7 +1652,8 @@ std::string TextLineNotKept(TGeometry& Entity, const std::string& Keyword, std::
         const std::string Quoted = "line " + std::to_string(Number) + " holds \"" + std::string(Line.substr(0, 60)) + "\"";
         if (Use == TLineUse::PassedOver) Reason = Quoted + ", which the block does not read";
         // (A name longer than a file keeps is written cut, and said so.)
-        if (Use == TLineUse::InPlaceOfItsOwn && Line.size() <= MaxNameLength && !HasControl(Line))
+        if (Use == TLineUse::InPlaceOfItsOwn && Line.size() <= MaxNameLength && !HasControl(Line) &&
+            !TextOfLineRead(Keyword, Lines, FirstLine, Number))
             Reason = Quoted + " in the place of a line of its own";
         return Reason.empty();
     });

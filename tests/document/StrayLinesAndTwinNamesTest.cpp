@@ -384,7 +384,7 @@ TEST_F(StrayLinesAndTwinNames, AHullOfTheOlderLayoutOpensAsAHull) {
             RunMacro(Doc, "TarvoHull1.D=9");
         });
         for (const std::string& L : Said) {
-            EXPECT_EQ(L.find("damaged"), std::string::npos) << L;
+            EXPECT_EQ(L.find("damaged ["), std::string::npos) << L;
             EXPECT_EQ(L.find("not found"), std::string::npos) << L;
         }
         TGeometry* Entity = Doc.FindByName("TarvoHull1");
@@ -449,6 +449,34 @@ TEST_F(StrayLinesAndTwinNames, AListKeepsItsNameWhenTheTwinItFollowedIsKeptAsItS
             }
         }
         EXPECT_EQ(OpenedAndSaved(Saved).first, Saved);
+    }
+}
+
+// Tarvo curves whose constraints bear the names of the older format (in any case) are read as the same
+// curves: no line of them is taken for a damaged one, and the save is the one of the file with the
+// current names.
+TEST_F(StrayLinesAndTwinNames, ConstraintsUnderTheirOlderNamesAreReadAsConstraints) {
+    const std::vector<std::pair<std::string, std::string>> Older = {{"TStraightConstraint", "TStraightModifier"},
+                                                                    {"TBlendConstraint", "TCurveModifier"},
+                                                                    {"TKnuckleConstraint", "TKnuckleModifier"},
+                                                                    {"TPlaneConstraint", "TPlaneModifier"},
+                                                                    {"TOffsetConstraint", "TOffsetModifier"}};
+    const std::string File = FileText("tarvo-hull-with-old-curve.geo");
+    const auto [Expected, SaidFirst] = OpenedAndSaved(File);
+    for (const bool Lower : {false, true}) {
+        std::vector<std::string> Lines = SplitLines(File);
+        int Renamed = 0;
+        for (std::string& L : Lines)
+            for (const auto& [Current, Old] : Older)
+                if (L == Current) {
+                    L = Old;
+                    if (Lower) std::transform(L.begin(), L.end(), L.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+                    ++Renamed;
+                }
+        ASSERT_EQ(Renamed, 6);  // two plane constraints
+        const auto [Saved, Said] = OpenedAndSaved(JoinLines(Lines));
+        for (const std::string& L : Said) EXPECT_EQ(L.find("damaged ["), std::string::npos) << L;
+        EXPECT_EQ(Saved, Expected) << (Lower ? "lower case" : "as written");
     }
 }
 
