@@ -469,6 +469,10 @@ public:
     // must not break (a Tarvo curve offset from it, a Tarvo surface or hull listing it): such a
     // transformation is refused. nullptr when none does.
     virtual const TGeometry* EntityRestingOnThis() const { return nullptr; }
+    // Whether the block just read, not yet built, was of an older layout than the one this entity writes:
+    // its reader converts the lines as a whole (keys and lines the newer layout no longer has among
+    // them), so that no single line of it stands for one the save would lose.
+    virtual bool ReadFromOlderLayout() const { return false; }
     // One name an entity's block lists for another entity: Rename gives it the other's new name;
     // LetGo makes the holder let go of it as it lets go of a linked entity that is deleted (a boundary
     // taken with its patch, a member out of a group, an end of an opening emptied), given that entity

@@ -1505,6 +1505,32 @@ TLineUse UseOfLine(const std::string& Keyword, std::string_view Lines, int First
     return WrittenWithout == With ? TLineUse::PassedOver : WrittenWithout.empty() ? TLineUse::InPlaceOfItsOwn : TLineUse::Read;
 }
 
+// Whether the block's reader makes something of the text of its line Line (one it cannot do without): the
+// block read with that text changed writes otherwise, or cannot be read. A line of data in a layout the
+// reader accepts (a curve listed with its continuity, a constraint under an older name) is such a line;
+// one it takes only for its place (a key line that lost its key) is not, and the save would lose it.
+bool TextOfLineRead(const std::string& Keyword, std::string_view Lines, int FirstLine, int Line) {
+    const std::string With = WrittenAsReadAlone(Keyword, std::string(Lines) + "\n");
+    for (int Variant = 0; Variant < 3; ++Variant) {
+        std::string Changed;
+        int Number = FirstLine;
+        for (std::size_t At = 0; At < Lines.size(); ++Number) {
+            std::size_t Stop = Lines.find('\n', At);
+            Stop = Stop == std::string_view::npos ? Lines.size() : Stop + 1;
+            if (Number != Line) {
+                Changed += Lines.substr(At, Stop - At);
+            } else {
+                const std::string_view Text = TrimmedView(Lines.substr(At, Stop - At));
+                Changed += Variant == 0 ? "x" + std::string(Text) : Variant == 1 ? std::string(Text) + "x" : std::string("?");
+                Changed += '\n';
+            }
+            At = Stop;
+        }
+        if (WrittenAsReadAlone(Keyword, Changed + "\n") != With) return true;
+    }
+    return false;
+}
+
 // A line of text in the place of a block's empty line (or before more lines of the block), which the
 // block's reader took for the end of its keys, is no line of the block: the block neither reads nor
 // writes it. It is given back to the list's reader, which keeps it as text outside any block and says so,
@@ -1626,7 +1652,8 @@ std::string TextLineNotKept(TGeometry& Entity, const std::string& Keyword, std::
         const std::string Quoted = "line " + std::to_string(Number) + " holds \"" + std::string(Line.substr(0, 60)) + "\"";
         if (Use == TLineUse::PassedOver) Reason = Quoted + ", which the block does not read";
         // (A name longer than a file keeps is written cut, and said so.)
-        if (Use == TLineUse::InPlaceOfItsOwn && Line.size() <= MaxNameLength && !HasControl(Line))
+        if (Use == TLineUse::InPlaceOfItsOwn && Line.size() <= MaxNameLength && !HasControl(Line) &&
+            !TextOfLineRead(Keyword, Lines, FirstLine, Number))
             Reason = Quoted + " in the place of a line of its own";
         return Reason.empty();
     });
@@ -1779,7 +1806,32 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
             Unknown->EndsWithEmptyLine = !Unknown->StoredLines.empty() && Unknown->StoredLines.back().empty();
             if (Unknown->EndsWithEmptyLine) Unknown->StoredLines.pop_back();
         }
+        // A twin renamed as it was read, kept now as its block stands (under the name the file gave it): the
+        // lists that followed its new name go back to the name they hold in the file, rather than naming
+        // one that no block bears once the file is written.
+        std::string Given;
+        const std::string Renamed = Block.Entity->GetName();
+        if (GLaterBearersOfReadFile != nullptr && !Renamed.empty())
+            for (auto& [Upper, Bearers] : *GLaterBearersOfReadFile)
+                for (auto It = Bearers.begin(); It != Bearers.end(); ++It)
+                    if (It->second == Renamed && It->first != Renamed) {
+                        Given = It->first;
+                        Bearers.erase(It);
+                        break;
+                    }
+        std::vector<TGeometryReference*> Following;
+        if (!Given.empty() && Block.Entity->Rare)
+            for (TGeometryObserver* Observer : Block.Entity->Rare->Observers)
+                if (auto* Reference = dynamic_cast<TGeometryReference*>(Observer)) Following.push_back(Reference);
         Replace(IndexOf(Block.Entity), std::move(Kept));
+        if (Given.empty()) return;
+        if (GReadingDepth == 1)
+            for (TGeometry* Holder : NameHearersWithin(*this))
+                if (Holder->Rare)
+                    for (TGeometryReference* Reference : Holder->Rare->References)
+                        if (!Reference->Assigned()) Following.push_back(Reference);
+        for (TGeometryReference* Reference : Following)
+            if (!Reference->Assigned() && Reference->GetName() == Renamed) Reference->SetName(Given);
     };
     // The lines of a block that are its own: a group's run to its first empty line, its members were read
     // in their own list.
@@ -1828,7 +1880,7 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
             // A group's members are read in their own list, and the group without them: only what its
             // reader said it passed over.
             In.Restore(Block.Body);
-            if (Reason.empty() && !BlockHoldsMembers(Block.Keyword, In)) {
+            if (Reason.empty() && !Block.Entity->ReadFromOlderLayout() && !BlockHoldsMembers(Block.Keyword, In)) {
                 Reason = TextLineNotKept(*Block.Entity, Block.Keyword, Lines, Block.Body.Line);
                 if (Reason.empty()) Reason = SayKeysNotKept(*Block.Entity, Block.Keyword, Block.Line, Lines, Block.Body.Line, false);
             }

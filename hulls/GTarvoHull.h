@@ -58,6 +58,7 @@ public:
     // The base's reading; from a file, a parameter whose name is one letter off a name of the hull's own
     // that the block lacks is said with its line (it is kept as a parameter of its own).
     void LoadFromText(TTextReader& In) override;
+    bool ReadFromOlderLayout() const override { return Hull().HasPendingContinuity(); }
     // Its figures, kept from inside the group where a curve it lists was out of its reach (and may have
     // changed unseen), are measured on the curves it finds around it. A member that reached every curve
     // followed them there: its figures stand.

@@ -339,5 +339,137 @@ TEST_F(StrayLinesAndTwinNames, ATwinPassesOverANameThatOnlyAListHolds) {
     EXPECT_GT(Checked, 0);
 }
 
+// A hull block of the older layout (fullness fore and aft, curve lines that carry their continuity and
+// flat lengths, a value the newer layout dropped) is converted by its reader as a whole: none of its lines
+// is taken for a damaged one, the hull opens as a hull and takes edits, and its figures come from the lines.
+TEST_F(StrayLinesAndTwinNames, AHullOfTheOlderLayoutOpensAsAHull) {
+    struct TCase {
+        std::vector<std::string> Block;
+        std::string VolumeF, VolumeA, TangentF, TangentA;
+    };
+    const std::vector<TCase> Cases = {
+        {{"FullnessF=0.4", "FullnessA=0.6", "NumCurves=3", "Ranges,ctFlat,Left,25", "Yawed,ctTangent", "OldOne,ctFlat,Right,30", "Unused=1",
+          "ApplyBulb=FALSE", "DrawCurves=TRUE"},
+         "40", "60", "25", "30"},
+        {{"FullnessF=0.375", "FullnessA=0.625", "NumCurves=2", "Ranges,ctTangent", "OldOne,ctTangent", "Unused=0", "ApplyBulb=FALSE"},
+         "37.5", "62.5", "20", "20"},
+        {{"FullnessF=0.5", "FullnessA=0.5", "NumCurves=3", "Ranges", "Yawed", "OldOne", "Spare=7", "ApplyBulb=FALSE", "DrawCurves=FALSE"},
+         "50", "50", "20", "20"},
+        {{"FullnessF=0.25", "FullnessA=0.75", "NumCurves=2", "OldOne,ctFlat,Left,12.5", "Ranges,ctFlat,Right,7.5", "0", "ApplyBulb=FALSE"},
+         "25", "75", "12.5", "7.5"},
+    };
+    std::vector<std::string> File = SplitLines(FileText("tarvo-hull-with-old-curve.geo"));
+    const auto Hull = std::find(File.begin(), File.end(), "[TTarvoHull]");
+    ASSERT_NE(Hull, File.end());
+    const auto HullEnd = std::find(Hull, File.end(), "");
+    ASSERT_NE(HullEnd, File.end());
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Block[3]);
+        std::vector<std::string> Lines(File.begin(), Hull + 1);
+        Lines.insert(Lines.end(), Case.Block.begin(), Case.Block.end());
+        Lines.insert(Lines.end(), HullEnd, File.end());
+        std::ofstream(Dir / "old.geo", std::ios::binary) << JoinLines(Lines);
+        TGeometryInterface Doc;
+        const std::vector<std::string> Said = LinesSaid([&] {
+            EXPECT_NO_THROW(Doc.LoadFromFile(Dir / "old.geo"));
+            RunMacro(Doc, "TarvoHull1.D=9");
+        });
+        for (const std::string& L : Said) {
+            EXPECT_EQ(L.find("damaged ["), std::string::npos) << L;
+            EXPECT_EQ(L.find("not found"), std::string::npos) << L;
+        }
+        TGeometry* Entity = Doc.FindByName("TarvoHull1");
+        ASSERT_NE(Entity, nullptr);
+        EXPECT_EQ(Entity->GetClass().GetKeyword(), "TTarvoHull");
+        const std::vector<std::string> Saved = SplitLines(Text(Doc));
+        const auto Has = [&](const std::string& L) { return std::find(Saved.begin(), Saved.end(), L) != Saved.end(); };
+        EXPECT_TRUE(Has("Version=TarvoHull2S"));
+        EXPECT_TRUE(Has("D=9;"));
+        EXPECT_TRUE(Has("VolumeF%=" + Case.VolumeF + ";"));
+        EXPECT_TRUE(Has("VolumeA%=" + Case.VolumeA + ";"));
+        EXPECT_TRUE(Has("TangentF%=" + Case.TangentF + ";"));
+        EXPECT_TRUE(Has("TangentA%=" + Case.TangentA + ";"));
+        EXPECT_EQ(std::count(Saved.begin(), Saved.end(), "[TTarvoHull]"), 1);
+    }
+}
+
+// A twin renamed as it is read and then kept as its block stands (an empty closed group has nothing to
+// show) is written under the name its block gave: a connection that names that name is written as the
+// file has it, not moved to the twin's new name, which no block of the save would bear.
+TEST_F(StrayLinesAndTwinNames, AListKeepsItsNameWhenTheTwinItFollowedIsKeptAsItStands) {
+    const std::vector<std::string> Polyline = {"[TPolyline]", "NumPoints=2", "     0.000      0.000      0.000", "     1.000      0.000      0.000",
+                                               "Name=Hold", ""};
+    const std::vector<std::string> Group = {"[TClosedGroup]", "Name=Hold", "NumParameters=0", "", "[End Group]", ""};
+    const std::vector<std::string> Peak = {"[TOpenGroup]", "Name=Peak", "NumParameters=0", "NumObjects=1", "Hold", ""};
+    const auto Opening = [](const std::string& Connection) {
+        return std::vector<std::string>{"[TOpening]", "NumPolylines=1", "NumPoints=2", "     4.000      0.000      1.000",
+                                        "     4.000      0.600      1.000", "Connection=" + Connection, "OpeningTime= 0.00000000000000E+0000",
+                                        "HeadOfWater= 0.00000000000000E+0000", "Name=Door", ""};
+    };
+    const auto Joined = [](const std::vector<std::vector<std::string>>& Blocks) {
+        std::vector<std::string> Lines;
+        for (const auto& B : Blocks) Lines.insert(Lines.end(), B.begin(), B.end());
+        Lines.push_back("$SARNOVAVERSION 8.0.3.120");
+        return JoinLines(Lines);
+    };
+    const std::vector<std::string> Files = {
+        Joined({Polyline, Group, Peak, Opening("Peak <-> Hold")}),
+        Joined({Polyline, Group, Peak, Opening("Hold <-> Peak")}),
+        Joined({Polyline, Peak, Opening("Peak <-> Hold"), Group}),
+        FileText("twin-then-empty-closed-group.geo"),
+    };
+    for (const std::string& File : Files) {
+        SCOPED_TRACE(File);
+        const auto ConnectionsOf = [](const std::string& Text) {
+            std::vector<std::string> Found;
+            for (const std::string& L : SplitLines(Text))
+                if (L.rfind("Connection=", 0) == 0) Found.push_back(L);
+            return Found;
+        };
+        const auto [Saved, Said] = OpenedAndSaved(File);
+        ASSERT_FALSE(ConnectionsOf(File).empty());
+        EXPECT_EQ(ConnectionsOf(Saved), ConnectionsOf(File));
+        // The blocks that bear a name a connection holds are written under it as often as the file has
+        // them: the kept group too.
+        for (const std::string& Connection : ConnectionsOf(File)) {
+            const std::string Ends = Connection.substr(Connection.find('=') + 1);
+            for (const std::string& End : {Ends.substr(0, Ends.find(" <-> ")), Ends.substr(Ends.find(" <-> ") + 5)}) {
+                const std::string Line = "Name=" + End;
+                const std::vector<std::string> In = SplitLines(File), Out = SplitLines(Saved);
+                EXPECT_EQ(std::count(Out.begin(), Out.end(), Line), std::count(In.begin(), In.end(), Line)) << Line;
+            }
+        }
+        EXPECT_EQ(OpenedAndSaved(Saved).first, Saved);
+    }
+}
+
+// Tarvo curves whose constraints bear the names of the older format (in any case) are read as the same
+// curves: no line of them is taken for a damaged one, and the save is the one of the file with the
+// current names.
+TEST_F(StrayLinesAndTwinNames, ConstraintsUnderTheirOlderNamesAreReadAsConstraints) {
+    const std::vector<std::pair<std::string, std::string>> Older = {{"TStraightConstraint", "TStraightModifier"},
+                                                                    {"TBlendConstraint", "TCurveModifier"},
+                                                                    {"TKnuckleConstraint", "TKnuckleModifier"},
+                                                                    {"TPlaneConstraint", "TPlaneModifier"},
+                                                                    {"TOffsetConstraint", "TOffsetModifier"}};
+    const std::string File = FileText("tarvo-hull-with-old-curve.geo");
+    const auto [Expected, SaidFirst] = OpenedAndSaved(File);
+    for (const bool Lower : {false, true}) {
+        std::vector<std::string> Lines = SplitLines(File);
+        int Renamed = 0;
+        for (std::string& L : Lines)
+            for (const auto& [Current, Old] : Older)
+                if (L == Current) {
+                    L = Old;
+                    if (Lower) std::transform(L.begin(), L.end(), L.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+                    ++Renamed;
+                }
+        ASSERT_EQ(Renamed, 6);  // two plane constraints
+        const auto [Saved, Said] = OpenedAndSaved(JoinLines(Lines));
+        for (const std::string& L : Said) EXPECT_EQ(L.find("damaged ["), std::string::npos) << L;
+        EXPECT_EQ(Saved, Expected) << (Lower ? "lower case" : "as written");
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
