@@ -1,7 +1,6 @@
 #include "entities/GCoonsPatch.h"
 
 #include <algorithm>
-#include <string>
 
 #include "document/GBSpline.h"
 #include "document/GCustomPline.h"
@@ -17,7 +16,6 @@
 #include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
-#include "foundation/Errors.h"
 #include "foundation/NumberText.h"
 #include "foundation/Polygon.h"
 #include "foundation/TextFile.h"
@@ -405,15 +403,7 @@ void TGeoCoonsPatch::SaveToText(TTextWriter& Out) {
 }
 
 void TGeoCoonsPatch::LoadFromText(TTextReader& In) {
-    const std::string Method = In.ReadLine();
-    // A method this program does not know would be read as bilinear and written so: the block is kept
-    // as the file has it instead. No value at all is the bilinear method.
-    if (const std::string Upper = UpperCase(Method);
-        Upper.find("BICUBIC") == std::string::npos && Upper.find("BILINEAR") == std::string::npos &&
-        !TrimmedView(TextAfterKeyword("=", Method)).empty())
-        throw EGeometryError("line " + std::to_string(In.LastLineNumber()) + " holds \"" + Method +
-                             "\" in the place of InterpolationMethod=, which is neither cpBiLinear nor cpBiCubic");
-    FPatch->CoonsMethod = CoonsMethodFromText(Method);
+    FPatch->CoonsMethod = CoonsMethodFromText(In.ReadLine());
     LoadCurves(In);
     ReadSurfaceBlockKeys(In, *this);
 }

@@ -9,7 +9,6 @@
 #include "foundation/Polyline.h"
 #include "foundation/RenderTarget.h"
 #include "foundation/TextFile.h"
-#include "foundation/PointLine.h"
 
 namespace sarnova {
 
@@ -134,9 +133,10 @@ void TGeoDimension::SaveKernel(TTextWriter& Out) const {
 void TGeoDimension::LoadKernel(TTextReader& In) {
     TMVector Read[2];
     for (TMVector& V : Read) {
-        double XYZ[3];
-        ReadPointLine(In, XYZ);
-        V = {XYZ[0], XYZ[1], XYZ[2]};
+        V.X = In.ReadReal();
+        V.Y = In.ReadReal();
+        V.Z = In.ReadReal();
+        In.SkipLine();
     }
     FLine->Point1->SetVector(Read[0]);
     FLine->Point2->SetVector(Read[1]);

@@ -11,7 +11,6 @@
 #include "foundation/Polyline.h"
 #include "foundation/PolylineOps.h"
 #include "foundation/TextFile.h"
-#include "foundation/PointLine.h"
 
 namespace sarnova {
 
@@ -77,9 +76,11 @@ void TPointCloud::LoadFromText(TTextReader& In) {
     // One point per line, appended as read: a count larger than the text holds ends at the reader's
     // end-of-file error instead of allocating for it.
     for (int I = 0; I < N; ++I) {
-        double XYZ[3];
-        ReadPointLine(In, XYZ);
-        AddXYZ(XYZ[0], XYZ[1], XYZ[2]);
+        const double X = In.ReadReal();
+        const double Y = In.ReadReal();
+        const double Z = In.ReadReal();
+        In.SkipLine();
+        AddXYZ(X, Y, Z);
     }
 }
 

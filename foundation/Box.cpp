@@ -9,7 +9,6 @@
 #include "foundation/Polygon.h"
 #include "foundation/RenderTarget.h"
 #include "foundation/TextFile.h"
-#include "foundation/PointLine.h"
 
 namespace sarnova {
 
@@ -148,9 +147,10 @@ void TBox::SaveToText(TTextWriter& Out) const {
 
 void TBox::LoadFromText(TTextReader& In) {
     for (TRPoint& P : FCorners) {
-        double XYZ[3];
-        ReadPointLine(In, XYZ);
-        P.SetXYZ(XYZ[0], XYZ[1], XYZ[2]);
+        P.X = In.ReadReal();
+        P.Y = In.ReadReal();
+        P.Z = In.ReadReal();
+        In.SkipLine();
     }
 }
 

@@ -21,7 +21,6 @@
 #include "foundation/PolygonIntersect.h"
 #include "foundation/Polyline.h"
 #include "foundation/TextFile.h"
-#include "foundation/PointLine.h"
 
 namespace sarnova {
 
@@ -217,11 +216,11 @@ void TContours::LoadFromText(TTextReader& In) {
     // One line per contour, read as it comes: a count larger than the text ends at the reader's
     // end-of-file error, never in an allocation for it.
     for (int I = 0; I < N; ++I) {
-        double Line[2];
-        ReadPointLine(In, Line);
-        const auto [Code, Position] = Line;
+        const double Code = In.ReadReal();
         // The code is an integer field: a fraction is the reader's invalid-number error.
         if (!(Code == std::trunc(Code))) throw EInOutError("I/O Result 106");
+        const double Position = In.ReadReal();
+        In.SkipLine();
         if (Code >= 1 && Code <= 3) AddContour(static_cast<int>(Code) - 1, Position);
     }
 }

@@ -99,10 +99,6 @@ TMVector ParseVectorLine(std::string_view Line) {
     return {X, Y, Z};
 }
 
-double ParseValueLine(std::string_view Line) {
-    if (Line.find('=') == std::string_view::npos)
-        throw EConvertError("Line \"" + std::string(Line.substr(0, MaxValueText)) + "\" holds no value");
-    return ParseFloat(After(Line, '='));
-}
+double ParseValueLine(std::string_view Line) { return ParseFloat(After(Line, '=')); }
 
 }  // namespace sarnova

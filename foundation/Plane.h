@@ -75,9 +75,8 @@ std::string ValueLineText(std::string_view Key, double D);
 // "(" is ignored. Each part goes through ParseFloat, so a missing parenthesis or comma throws its
 // EConvertError.
 TMVector ParseVectorLine(std::string_view Line);
-// The number after the first "=" of a line (at most 255 characters), through ParseFloat. A line
-// without "=" throws EConvertError: a lone number in the place of a value line is a stray line, and
-// read as the value it would shift every value after it.
+// The number after the first "=" of a line (the whole line without one, at most 255 characters),
+// through ParseFloat.
 double ParseValueLine(std::string_view Line);
 
 }  // namespace sarnova

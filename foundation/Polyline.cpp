@@ -14,7 +14,6 @@
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
 #include "foundation/TextFile.h"
-#include "foundation/PointLine.h"
 #include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
@@ -192,11 +191,13 @@ void TPolyline::LoadFromText(TTextReader& In) {
     // the rest of the text can hold at six characters a point.
     if (N > Count() && static_cast<std::size_t>(N) <= In.Remaining() / 6) Reserve(N);
     for (int I = 0; I < N; ++I) {
-        // A line with a number too many or too few would shift every number after it: the block
-        // is refused and kept as it stands.
-        double XYZ[3];
-        ReadPointLine(In, XYZ);
-        const auto [X, Y, Z] = XYZ;
+        const double X = In.ReadReal();
+        const double Y = In.ReadReal();
+        const double Z = In.ReadReal();
+        // A further number means the line lost a blank or gained a digit: read on, every number
+        // after it would shift, so the block is refused and kept as it stands.
+        if (BeginsWithNumber(In.ReadLineView()))
+            throw EGeometryError(Format("Point line %d holds more than three numbers", {In.LastLineNumber()}));
         if (I < Count())
             TRPoints::Point(I)->SetXYZ(X, Y, Z);
         else

@@ -9,7 +9,6 @@
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
 #include "foundation/TextFile.h"
-#include "foundation/PointLine.h"
 #include "surfaces/BSurface.h"
 
 namespace sarnova {
@@ -345,9 +344,10 @@ void TGregorySurface::SaveToText(TTextWriter& F) const {
 void TGregorySurface::LoadFromText(TTextReader& F) {
     std::array<TMVector, ControlPointCount> Read;
     for (TMVector& V : Read) {
-        double XYZ[3];
-        ReadPointLine(F, XYZ);
-        V = {XYZ[0], XYZ[1], XYZ[2]};
+        V.X = F.ReadReal();
+        V.Y = F.ReadReal();
+        V.Z = F.ReadReal();
+        F.SkipLine();
     }
     for (int i = 0; i < ControlPointCount; ++i) FPoints[static_cast<std::size_t>(i)].SetVector(Read[static_cast<std::size_t>(i)]);
 }

@@ -15,7 +15,6 @@
 #include "foundation/Polygon.h"
 #include "foundation/Polyline.h"
 #include "foundation/TextFile.h"
-#include "foundation/PointLine.h"
 
 namespace sarnova {
 
@@ -507,9 +506,10 @@ void TMesh::LoadFromText(TTextReader& F) {
     for (int I = 0; I < NU; ++I)
         for (int J = 0; J < NV; ++J) {
             std::array<double, 4> V;
-            // A fifth number, or a line short of one, would shift every later one (a weight read as 0):
-            // refused, the block kept.
-            ReadPointLine(F, V);
+            for (double& x : V) x = F.ReadReal();
+            // A fifth number would shift every later one (a weight read as 0): refused, the block kept.
+            if (BeginsWithNumber(F.ReadLineView()))
+                throw EGeometryError(Format("Point line %d holds more than four numbers", {F.LastLineNumber()}));
             Values.push_back(V);
         }
     StoreSize(NU, NV);

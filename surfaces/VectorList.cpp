@@ -8,7 +8,6 @@
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
 #include "foundation/TextFile.h"
-#include "foundation/PointLine.h"
 
 namespace sarnova {
 
@@ -72,10 +71,13 @@ void TVectorList::LoadFromText(TTextReader& In) {
         auto V = std::make_unique<TRPointVector>(true);
         TRPoint& P = *V->Point1;
         TRPoint& D = *V->Point2;
-        double Line[6];
-        ReadPointLine(In, Line);
-        P.SetXYZ(Line[0], Line[1], Line[2]);
-        D.SetXYZ(Line[3], Line[4], Line[5]);
+        P.X = In.ReadReal();
+        P.Y = In.ReadReal();
+        P.Z = In.ReadReal();
+        D.X = In.ReadReal();
+        D.Y = In.ReadReal();
+        D.Z = In.ReadReal();
+        In.SkipLine();
         Add(std::move(V));
     }
 }

@@ -8,10 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 #include "document/GeoFace.h"
@@ -49,16 +47,6 @@ public:
         Run();
         GConsole->OnLine = Previous;
         return Said;
-    }
-
-    // The file Text opened and saved as the program does: the saved text and what was said.
-    std::pair<std::string, std::vector<std::string>> OpenedAndSaved(const std::string& Text) {
-        std::ofstream(Dir / "damaged.geo", std::ios::binary) << Text;
-        TGeometryInterface Doc;
-        std::vector<std::string> Said = LinesSaid([&] { EXPECT_NO_THROW(Doc.LoadFromFile(Dir / "damaged.geo")); });
-        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
-        std::ifstream In(Dir / "saved.geo", std::ios::binary);
-        return {std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()), Said};
     }
 
     static std::string Text(TGeometryInterface& Doc) {

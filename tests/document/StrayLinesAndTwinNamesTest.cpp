@@ -79,6 +79,15 @@ protected:
         return Named;
     }
 
+    // The file Text opened and saved: the saved text and what was said.
+    std::pair<std::string, std::vector<std::string>> OpenedAndSaved(const std::string& Text) {
+        std::ofstream(Dir / "damaged.geo", std::ios::binary) << Text;
+        TGeometryInterface Doc;
+        std::vector<std::string> Said = LinesSaid([&] { EXPECT_NO_THROW(Doc.LoadFromFile(Dir / "damaged.geo")); });
+        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+        std::ifstream In(Dir / "saved.geo", std::ios::binary);
+        return {std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()), Said};
+    }
 };
 
 // Program-written documents of every kind, each damaged at one line a round: a stray line ("x", "]", "-",

@@ -39,7 +39,6 @@
 #include "foundation/Polyline.h"
 #include "entities/GSurface.h"
 #include "foundation/TextFile.h"
-#include "foundation/TextUtils.h"
 #include "naval/GGroup.h"
 #include "surfaces/Surface.h"
 #include "platform/Menu.h"
