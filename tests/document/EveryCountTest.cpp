@@ -34,6 +34,12 @@ std::vector<std::string> SplitLines(const std::string& Text) {
     return Lines;
 }
 
+// The index of the first line that starts with Start (Lines.size() when none does).
+std::size_t FirstLineStarting(const std::vector<std::string>& Lines, const std::string& Start) {
+    return static_cast<std::size_t>(
+        std::find_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.rfind(Start, 0) == 0; }) - Lines.begin());
+}
+
 std::string JoinLines(const std::vector<std::string>& Lines) {
     std::string Text;
     for (const std::string& L : Lines) Text += L + "\n";
@@ -397,11 +403,7 @@ TEST_F(EveryCount, AValueReplacedOnReadingIsSaidWithItsLine) {
 TEST_F(EveryCount, HullParametersAreCountedWithoutTheBulbSwitch) {
     const std::vector<std::string> Lines =
         SplitLines(Own(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo"));
-    const auto Find = [&](const std::string& Start) {
-        const auto At = std::find_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.rfind(Start, 0) == 0; });
-        return static_cast<std::size_t>(At - Lines.begin());
-    };
-    const std::size_t Count = Find("NumParameters="), Bulb = Find("ApplyBulb=");
+    const std::size_t Count = FirstLineStarting(Lines, "NumParameters="), Bulb = FirstLineStarting(Lines, "ApplyBulb=");
     ASSERT_LT(Bulb, Lines.size());
     ASSERT_EQ(Lines[Bulb + 1].rfind("DrawParameters=", 0), 0u) << "the file's layout changed";
     for (const std::size_t Dropped : {std::size_t(1), std::size_t(2)})
@@ -421,9 +423,7 @@ TEST_F(EveryCount, HullParametersAreCountedWithoutTheBulbSwitch) {
 TEST_F(EveryCount, AHullParameterGivenTwiceKeepsItsBlock) {
     const std::vector<std::string> Lines =
         SplitLines(Own(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo"));
-    const auto First = static_cast<std::size_t>(
-        std::find_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.rfind("NumParameters=", 0) == 0; }) -
-        Lines.begin());
+    const std::size_t First = FirstLineStarting(Lines, "NumParameters=");
     ASSERT_LT(First, Lines.size());
     const int N = std::stoi(Lines[First].substr(14));
     const auto NameOf = [&](int I) {
@@ -445,9 +445,7 @@ TEST_F(EveryCount, AHullParameterGivenTwiceKeepsItsBlock) {
 TEST_F(EveryCount, AGroupAroundAGroupOfAnUnknownKindKeepsItsEnd) {
     const std::vector<std::string> Lines =
         SplitLines(Own(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "unknown-group-nested.geo"));
-    const auto At = static_cast<std::size_t>(
-        std::find_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.rfind("NumParameters=", 0) == 0; }) -
-        Lines.begin());
+    const std::size_t At = FirstLineStarting(Lines, "NumParameters=");
     ASSERT_LT(At, Lines.size());
     for (const char* Count : {"NumParameters=1", "NumParameters=-1", "NumParameters=5"}) {
         std::vector<std::string> Changed = Lines;
@@ -463,8 +461,7 @@ TEST_F(EveryCount, PeriodicKnotsAreCountedByTheOrders) {
     const std::vector<std::string> Lines =
         SplitLines(Own(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "golden" / "bsurface-periodic-load-save" / "input.geo"));
     for (const std::string Key : {"OrderU=", "OrderV="}) {
-        const auto At = static_cast<std::size_t>(
-            std::find_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.rfind(Key, 0) == 0; }) - Lines.begin());
+        const std::size_t At = FirstLineStarting(Lines, Key);
         ASSERT_LT(At, Lines.size()) << Key;
         const int Was = std::stoi(Lines[At].substr(Key.size()));
         for (const int Now : {Was - 1, Was + 1}) {

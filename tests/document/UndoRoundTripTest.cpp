@@ -39,6 +39,7 @@
 #include "foundation/Polyline.h"
 #include "entities/GSurface.h"
 #include "foundation/TextFile.h"
+#include "foundation/TextUtils.h"
 #include "naval/GGroup.h"
 #include "surfaces/Surface.h"
 #include "platform/Menu.h"
