@@ -208,12 +208,16 @@ std::string ValueOf(const std::string& Line) {
     return (Eq == std::string::npos ? Line : Line.substr(Eq + 1)).substr(0, 255);
 }
 
-std::uint8_t RibbonKindFromLine(const std::string& Line) {
+// The ribbon kind a "TangentRibbon=" line names (None when it gives no value); a line whose value names
+// none (a damaged value) would be read as None and written so: the curve is refused, and its block
+// kept as the file has it.
+std::uint8_t RibbonKindFromLine(const std::string& Line, int LineNumber) {
     const std::string Upper = UpperCase(Line);
     static const char* const Keys[] = {"NONE", "KNUCKLE", "X", "Y", "Z", "NORMALTOCURVE", "TANGENTIALTOCURVE"};
     for (std::uint8_t K = 0; K <= rkTangentialToCurve; ++K)
         if (Upper.find(Keys[K]) != std::string::npos) return K;
-    return rkNone;
+    if (TrimmedView(TextAfterKeyword("=", Line)).empty()) return rkNone;
+    throw EGeometryError("line " + std::to_string(LineNumber) + " holds \"" + Line + "\", which names no ribbon kind");
 }
 
 }  // namespace
@@ -280,7 +284,7 @@ void TXTCurve::LoadFromText(TTextReader& F) {
     }
     if (UpperCase(Line).find("TANGENTRIBBON") == std::string::npos)
         throw EError("old format curve file: Ribbon Tangent into not present");
-    TXTCurveRepresentation::SetRibbonKind(RibbonKindFromLine(Line));
+    TXTCurveRepresentation::SetRibbonKind(RibbonKindFromLine(Line, F.LastLineNumber()));
     const int ConstraintsLine = F.LineNumber();
     FConstraints.LoadFromText(F);
     // The constraints end where the points begin: a count too small leaves a constraint's lines before

@@ -1433,6 +1433,86 @@ std::unordered_map<std::string, TKeysWritten> GKeysWrittenOf;
 // For each block keyword, the keys as the program spells them.
 std::unordered_map<std::string, std::unordered_set<std::string>> GKeySpellingsOf;
 
+// For each block keyword, the keys the program writes TRUE or FALSE, and for each key it writes as a set
+// of option names ("[coFitChordLength]") the names written, as far as blocks written so far show them.
+std::unordered_map<std::string, std::unordered_set<std::string>> GSwitchKeysOf;
+std::unordered_map<std::string, std::unordered_map<std::string, std::unordered_set<std::string>>> GSetMembersOf;
+
+// The names of a set value, trimmed, empty ones left out.
+std::vector<std::string_view> SetMembers(std::string_view Value) {
+    std::vector<std::string_view> Members;
+    Value = Value.substr(1, Value.size() - 2);
+    for (std::size_t Start = 0; Start <= Value.size();) {
+        const std::size_t Comma = std::min(Value.find(',', Start), Value.size());
+        if (const std::string_view Member = TrimmedView(Value.substr(Start, Comma - Start)); !Member.empty()) Members.push_back(Member);
+        Start = Comma + 1;
+    }
+    return Members;
+}
+
+// Whether Value is a set of names in brackets ("[eoRotateWithPath, eoScaleShape]", "[]"); a knot
+// vector is none.
+bool IsSetValue(std::string_view Value) {
+    if (Value.size() < 2 || Value.front() != '[' || Value.back() != ']') return false;
+    const auto Letter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); };
+    const std::vector<std::string_view> Members = SetMembers(Value);
+    return std::all_of(Members.begin(), Members.end(), [&](std::string_view Member) {
+        return Letter(Member.front()) &&
+               std::all_of(Member.begin(), Member.end(), [&](char C) { return Letter(C) || (C >= '0' && C <= '9') || C == '_'; });
+    });
+}
+
+void NoteValuesWritten(const std::string& Keyword, const std::vector<TKeyLine>& Written) {
+    for (const TKeyLine& W : Written) {
+        if (const std::string Value = UpperCase(W.Value); Value == "TRUE" || Value == "FALSE") GSwitchKeysOf[Keyword].insert(W.Upper);
+        if (IsSetValue(W.Value))
+            for (const std::string_view Member : SetMembers(W.Value)) GSetMembersOf[Keyword][W.Upper].emplace(Member);
+    }
+}
+
+bool IsSwitchKey(const std::string& Keyword, const std::string& UpperKey) {
+    if (UpperKey == "MIRRORED") return true;
+    const auto Found = GSwitchKeysOf.find(Keyword);
+    return Found != GSwitchKeysOf.end() && Found->second.contains(UpperKey);
+}
+
+// Whether the value of L, a switch, is one a reader reads as written: TRUE, FALSE, or none at all.
+bool IsSwitchValue(const TKeyLine& L) {
+    const std::string Value = UpperCase(L.Value);
+    return Value.empty() || Value == "TRUE" || Value == "FALSE";
+}
+
+// Whether every switch and every set of the lines Read holds only values the program writes for a block of
+// Keyword: such a block is passed quickly.
+bool ValuesAsWritten(const std::string& Keyword, const std::vector<TKeyLine>& Read) {
+    const auto Sets = GSetMembersOf.find(Keyword);
+    for (const TKeyLine& L : Read) {
+        if (!IsSwitchValue(L) && IsSwitchKey(Keyword, L.Upper)) return false;
+        if (!IsSetValue(L.Value)) continue;
+        const auto Members = Sets == GSetMembersOf.end() ? nullptr : &Sets->second[L.Upper];
+        for (const std::string_view Member : SetMembers(L.Value))
+            if (Members == nullptr || !Members->contains(std::string(Member))) return false;
+    }
+    return true;
+}
+
+// The fault of the line L of a block of Keyword, read as W (the same key's line of the block written, null
+// when it writes none), when it would write a switch or a set otherwise than the file means it: a switch
+// read FALSE that does not say so (FALS, Flase, TRU), a set with a name the reader does not know, whose bit
+// is lost. Empty when there is none.
+std::string SwitchOrSetFault(const std::string& Keyword, const TKeyLine& L, const TKeyLine* W) {
+    const std::string Quoted = "line " + std::to_string(L.Line) + " holds \"" + L.Key + "=" + L.Value.substr(0, 60) + "\"";
+    if (!IsSwitchValue(L) && IsSwitchKey(Keyword, L.Upper) && (W == nullptr || UpperCase(W->Value) != "TRUE"))
+        return Quoted + ", which is neither TRUE nor FALSE";
+    if (!IsSetValue(L.Value) || (W != nullptr && !IsSetValue(W->Value))) return {};
+    const std::vector<std::string_view> Known = W == nullptr ? std::vector<std::string_view>() : SetMembers(W->Value);
+    // The readers find a name within the text: a member holding one is read.
+    for (const std::string_view Member : SetMembers(L.Value))
+        if (std::none_of(Known.begin(), Known.end(), [&](std::string_view Name) { return Member.find(Name) != std::string_view::npos; }))
+            return Quoted + ", where " + std::string(Member.substr(0, 60)) + " names no option of the block";
+    return {};
+}
+
 void AddKeysWritten(TKeysWritten& Known, const std::vector<TKeyLine>& Lines) {
     TKeysWritten Here;
     for (const TKeyLine& L : Lines) ++Here[L.Upper];
@@ -1552,11 +1632,19 @@ void GiveBackLineThatEndedReading(TGeometry& Entity, const std::string& Keyword,
     const std::size_t Equals = Last.find('=');
     if (Last.empty() || IsMarkerLine(Last) || (Equals != std::string_view::npos && !TrimmedView(Last.substr(0, Equals)).empty())) return;
     // A line of numbers before the block's empty line: the last of the block's data (a reader of data
-    // alone stops after it).
+    // alone stops after it). After a line of other text (a key) it may be the one point a count asked
+    // for, or a line the block never reads, which the save would lose: the trial below tells them apart,
+    // and such a line keeps its block as the file has it, as a stray line among its data would. Runs of
+    // data cost no trial.
+    bool LastOfData = false;
     if (!In.Eof() && LooksLikeNumbers(Last)) {
         const bool Empty = TrimmedView(In.ReadLineView()).empty();
         In.Restore(Stop);
-        if (Empty) return;
+        const std::string_view Before = Read.substr(0, LineStart == 0 ? 0 : LineStart - 1);
+        const std::size_t BeforeEnd = Before.find_last_of("\r\n");
+        const std::string_view Previous = TrimmedView(Before.substr(BeforeEnd == std::string_view::npos ? 0 : BeforeEnd + 1));
+        if (Empty && (LineStart == 0 || LooksLikeNumbers(Previous))) return;
+        LastOfData = Empty;
     }
     const std::string Written = WrittenBlock(Entity);
     if (!Written.empty() && Written == WrittenAsReadAlone(Keyword, std::string(Read.substr(0, LineStart)) + "\n"))
@@ -1565,6 +1653,9 @@ void GiveBackLineThatEndedReading(TGeometry& Entity, const std::string& Keyword,
         int Line = Body.Line;
         for (std::size_t I = 0; I < LineStart; ++I)
             Line += Read[I] == '\n' || (Read[I] == '\r' && (I + 1 == LineStart || Read[I + 1] != '\n'));
+        if (LastOfData)
+            throw EGeometryError("line " + std::to_string(Line) + " holds \"" + std::string(Last.substr(0, 60)) +
+                                 "\", which the block does not read");
         In.Restore({Body.Pos + LineStart, Line});
     }
 }
@@ -1612,6 +1703,7 @@ std::unordered_map<std::string, TKeysWritten>::iterator KnownKeysOf(const std::s
             }
             const std::vector<TKeyLine> Lines = KeyLinesOf(WrittenBlock(*Empty), 0);
             AddKeysWritten(Known->second, Lines);
+            NoteValuesWritten(Keyword, Lines);
             for (const TKeyLine& L : Lines) Spellings.insert(L.Key);
         }
     return Known;
@@ -1672,11 +1764,24 @@ std::string SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int Bl
     std::unordered_set<std::string>& Spellings = GKeySpellingsOf[Keyword];
     const bool Spelled = std::all_of(Read.begin(), Read.end(), [&](const TKeyLine& L) { return Spellings.contains(L.Key); });
     const bool Checked = std::any_of(Read.begin(), Read.end(), [](const TKeyLine& L) { return IsReplacedOnReading(L.Upper); });
-    if (Spelled && !Checked && Fits(Known->second, ReadKeys)) return {};
+    // A Color= line any block may hold, read by a reader that takes its lines in their order in the place
+    // of one of its own (Color=2 where NumPoints=2 stands), leaves the entity's colour as it was.
+    const auto ReadAsColor = [&](const TKeyLine& L) {
+        TColor Given = clBlack;
+        try {
+            Given = StringToColor(L.Value);
+        } catch (const EConvertError&) {
+            return false;
+        }
+        return Given == Entity.GetColor();
+    };
+    const bool Colored = std::all_of(Read.begin(), Read.end(), [&](const TKeyLine& L) { return L.Upper != "COLOR" || ReadAsColor(L); });
+    if (Spelled && !Checked && Colored && Fits(Known->second, ReadKeys) && ValuesAsWritten(Keyword, Read)) return {};
     const std::string Text = WrittenBlock(Entity);
     if (Text.empty()) return {};
     const std::vector<TKeyLine> Written = KeyLinesOf(Text, 0);
     AddKeysWritten(Known->second, Written);
+    NoteValuesWritten(Keyword, Written);
     for (const TKeyLine& L : Written) Spellings.insert(L.Key);
     TKeysWritten WrittenKeys;
     for (const TKeyLine& L : Written) ++WrittenKeys[L.Upper];
@@ -1690,6 +1795,19 @@ std::string SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int Bl
         const int Nth = Before[L.Upper]++;
         if (GLinesPassedOver.contains(L.Line)) continue;
         if (Say && IsReplacedOnReading(L.Upper)) SayValueReplaced(L, Nth, Written, Where, Block);
+        if (!Say) {
+            const TKeyLine* W = nullptr;
+            int Skip = Nth;
+            for (const TKeyLine& Other : Written)
+                if (Other.Upper == L.Upper && Skip-- == 0) {
+                    W = &Other;
+                    break;
+                }
+            if (std::string Fault = SwitchOrSetFault(Keyword, L, W); !Fault.empty()) return Fault;
+        }
+        // Its value then went to that key: the save would write it under the other key.
+        if (!Say && L.Upper == "COLOR" && !ReadAsColor(L) && UseOfLine(Keyword, Lines, FirstLine, L.Line) == TLineUse::InPlaceOfItsOwn)
+            return "line " + std::to_string(L.Line) + " holds \"" + L.Key + "=" + L.Value.substr(0, 60) + "\" in the place of a line of its own";
         const auto Found = WrittenKeys.find(L.Upper);
         // A key of the block that its writer leaves out at its default value (Mirrored=FALSE, the
         // drawing colour) is read all the same.

@@ -1,6 +1,7 @@
 #include "entities/GCoonsPatch.h"
 
 #include <algorithm>
+#include <string>
 
 #include "document/GBSpline.h"
 #include "document/GCustomPline.h"
@@ -16,6 +17,7 @@
 #include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
+#include "foundation/Errors.h"
 #include "foundation/NumberText.h"
 #include "foundation/Polygon.h"
 #include "foundation/TextFile.h"
@@ -403,7 +405,15 @@ void TGeoCoonsPatch::SaveToText(TTextWriter& Out) {
 }
 
 void TGeoCoonsPatch::LoadFromText(TTextReader& In) {
-    FPatch->CoonsMethod = CoonsMethodFromText(In.ReadLine());
+    const std::string Method = In.ReadLine();
+    // A method this program does not know would be read as bilinear and written so: the block is kept
+    // as the file has it instead. No value at all is the bilinear method.
+    if (const std::string Upper = UpperCase(Method);
+        Upper.find("BICUBIC") == std::string::npos && Upper.find("BILINEAR") == std::string::npos &&
+        !TrimmedView(TextAfterKeyword("=", Method)).empty())
+        throw EGeometryError("line " + std::to_string(In.LastLineNumber()) + " holds \"" + Method +
+                             "\" in the place of InterpolationMethod=, which is neither cpBiLinear nor cpBiCubic");
+    FPatch->CoonsMethod = CoonsMethodFromText(Method);
     LoadCurves(In);
     ReadSurfaceBlockKeys(In, *this);
 }

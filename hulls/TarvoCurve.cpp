@@ -297,10 +297,16 @@ void TTarvoCurve::LoadFromText(TTextReader& F) {
     if (const std::size_t Equals = NameLine.find('=');
         NameLine.size() - (Equals == std::string::npos ? 0 : Equals + 1) > NewName.size())
         SayNameCut(F.LastLineNumber(), NewName);
-    const std::string Op = UpperCase(TarvoFieldText(F.ReadLine()));
+    const std::string OpText = TarvoFieldText(F.ReadLine());
+    const std::string Op = UpperCase(OpText);
     const TSurfaceOperation NewOperation = Op.find("TANGENT") != std::string::npos      ? soTangent
                                            : Op.find("PANELBREAK") != std::string::npos ? soPanelBreak
                                                                                         : soControl;
+    // An operation this program does not know would be read as Control and written so: the block is
+    // kept as the file has it instead.
+    if (NewOperation == soControl && Op.find("CONTROL") == std::string::npos && !TrimmedView(Op).empty())
+        throw EGeometryError("line " + std::to_string(F.LastLineNumber()) + " holds SurfaceOperation \"" + OpText +
+                             "\", which is none of Control, Tangent, PanelBreak");
     auto NewConstraints = std::make_unique<TConstraints>(this);
     NewConstraints->LoadFromText(F);
     auto NewSpline = std::make_unique<TBSpline>(4);

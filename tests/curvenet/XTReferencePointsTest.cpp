@@ -377,7 +377,7 @@ TEST(XTCurveText, ReadingAcceptsVariantsAndRefusesDamage) {
     EXPECT_EQ(C->PointAt(0)->GetPosition(), (TMVector{1.5, 2.25, -3}));
 
     const std::pair<const char*, std::uint8_t> Ribbons[] = {
-        {"TangentRibbon=X", rkX}, {"TangentRibbon=Knuckle", rkKnuckle}, {"TangentRibbon=Other", rkNone}};
+        {"TangentRibbon=X", rkX}, {"TangentRibbon=Knuckle", rkKnuckle}, {"TangentRibbon=", rkNone}};
     for (const auto& [Line, Kind] : Ribbons) {
         TXTCurve Fresh;
         TTextReader F(std::string("Name=A\n") + Line + "\nNumConstraints=0\nNumPoints=0\n");
@@ -389,6 +389,8 @@ TEST(XTCurveText, ReadingAcceptsVariantsAndRefusesDamage) {
         {"Name=A\nNumConstraints=0\nNumPoints=0\n", "old format curve file: Ribbon Tangent into not present"},
         {"Name=A\nTangentRibbon=None\nNumConstraints=0\nNumPoints=1\n0 0 0 (On Curve B)\n",
          "Unhandled reference point (On Curve B)"},
+        {"Name=A\nTangentRibbon=Other\nNumConstraints=0\nNumPoints=0\n",
+         "line 2 holds \"TangentRibbon=Other\", which names no ribbon kind"},
     };
     for (const auto& [Text, Message] : Bad) {
         TXTCurve Fresh;
