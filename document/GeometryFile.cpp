@@ -85,6 +85,14 @@ std::unique_ptr<std::unordered_set<std::string>> GNamesListedInReadFile;
 // While a file is read: for a name (upper-cased) borne by more than one of its blocks, the name each later
 // bearer's block gave and the name it was given as it was added, in the order of the file.
 std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>>* GLaterBearersOfReadFile = nullptr;
+// While a file is read: for a name (upper-cased) whose first bearer was kept as its block stands once the
+// later bearers had been renamed, the name as that block gave it and an empty entity of its kind, which
+// tells the lists that could take it.
+struct TKeptFirstBearer {
+    std::string Name;
+    std::unique_ptr<TGeometry> Kind;
+};
+std::unordered_map<std::string, TKeptFirstBearer>* GKeptFirstBearersOfReadFile = nullptr;
 // While a file is read: for each name a block gave that the cut reaches or nearly, the name as written,
 // whole, and the name its entity was given as it was added (the cut one, or the new name of a twin the cut
 // made). The lists read their names whole, so that two names alike up to the cut still mean two entities,
@@ -165,6 +173,14 @@ std::string NameAsBound(const std::string& Name) {
         if (!EveryBlockRead()) return Name;
     }
     return Name.size() <= MaxNameLength ? Name : std::string(KeyValueText(Name));
+}
+
+bool FirstBearerKeptFor(const std::string& Name, TEntityKindTest Fits) {
+    if (GKeptFirstBearersOfReadFile == nullptr) return false;
+    const auto Found = GKeptFirstBearersOfReadFile->find(UpperCase(Name));
+    if (Found == GKeptFirstBearersOfReadFile->end() || (Fits != nullptr && !Fits(*Found->second.Kind))) return false;
+    // A later block that gave the name exactly as written goes before one that gave it in another case.
+    return Found->second.Name == Name || NamesGivenToLaterBearers(Name, true).empty();
 }
 
 std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name, bool Exactly) {
@@ -607,6 +623,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
             if (I == N || Body[I] == '\n' || (Body[I] == '\r' && (I + 1 == N || Body[I + 1] != '\n'))) ++CutLine;
     NamesOfFile = NamesInText(Text);
     std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> LaterBearers;
+    std::unordered_map<std::string, TKeptFirstBearer> KeptFirstBearers;
     TWholeNames WholeNames;
     TTextReader In(std::move(Text));
     GTextOfReadFile = In.Between({}, {std::string_view::npos, 0});
@@ -615,6 +632,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     GReadingPath = Path.string();
     GNamesOfReadFile = &NamesOfFile;
     GLaterBearersOfReadFile = &LaterBearers;
+    GKeptFirstBearersOfReadFile = &KeptFirstBearers;
     GWholeNamesOfReadFile = &WholeNames;
     GFileEndsWhole = CutLine == 0;
     GNameLinesSaid.clear();
@@ -639,6 +657,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
         GLaterBearersOfReadFile = nullptr;
+        GKeptFirstBearersOfReadFile = nullptr;
         GWholeNamesOfReadFile = nullptr;
         GFileEndsWhole = true;
         GTextOfReadFile = {};
@@ -648,6 +667,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
         GLaterBearersOfReadFile = nullptr;
+        GKeptFirstBearersOfReadFile = nullptr;
         GWholeNamesOfReadFile = nullptr;
         GFileEndsWhole = true;
         GTextOfReadFile = {};
@@ -662,6 +682,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
         GLaterBearersOfReadFile = nullptr;
+        GKeptFirstBearersOfReadFile = nullptr;
         GWholeNamesOfReadFile = nullptr;
         GFileEndsWhole = true;
         GTextOfReadFile = {};
@@ -1937,6 +1958,12 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
                         Bearers.erase(It);
                         break;
                     }
+        // The first bearer of a name that later blocks gave too (renamed as they were added): the lists that
+        // named it keep naming it, rather than a later bearer they never meant.
+        if (Given.empty() && !Renamed.empty() && GLaterBearersOfReadFile != nullptr && GKeptFirstBearersOfReadFile != nullptr &&
+            GLaterBearersOfReadFile->contains(UpperCase(Renamed)))
+            if (std::unique_ptr<TGeometry> Kind = FindGeometryClass(Block.Keyword).Create())
+                GKeptFirstBearersOfReadFile->try_emplace(UpperCase(Renamed), TKeptFirstBearer{Renamed, std::move(Kind)});
         std::vector<TGeometryReference*> Following;
         if (!Given.empty() && Block.Entity->Rare)
             for (TGeometryObserver* Observer : Block.Entity->Rare->Observers)

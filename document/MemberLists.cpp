@@ -270,6 +270,7 @@ TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Asked,
         return Found;
     // While a file is read, the block that gave exactly this name goes before an entity that bears it in
     // another case only (one before it in the file, which kept the name).
+    if (Found == nullptr && FirstBearerKeptFor(Name, Fits)) return nullptr;
     if (Found == nullptr || Found->GetName() != Name)
         for (const std::string& Given : NamesGivenToLaterBearers(Name, true))
             if (TGeometry* Exact = FittingBearer(List, Given, Fits, Outward)) return Exact;

@@ -63,6 +63,10 @@ const std::vector<const TGeometryList*>& ListsBeingRead();
 // Whether an entity is of the kind a reference can mean (a boundary that must be a B-spline, an end
 // that must be a group).
 using TEntityKindTest = bool (*)(const TGeometry& Entity);
+// While a document's file is read: whether the first block to give Name was kept as it stands after later
+// blocks that gave it were renamed, and a reference that takes entities that Fit (any, for nullptr) could
+// take it. Such a reference keeps the name: it means that block, not a later bearer.
+bool FirstBearerKeptFor(const std::string& Name, TEntityKindTest Fits);
 // The entity named Name that a reference meaning only entities of one kind takes: the first bearer of
 // the name that Fits, in List (and outward when Outward), bearers of another kind passed over. While a
 // file is read, when none fits, the first later bearer of the name in the file that fits (renamed as it

@@ -167,6 +167,9 @@ TNode* TGeoTarvoCurve::FindNode(const std::string& Asked) {
     if (TNode* N = Named(Name)) return N;
     // A name a block gave whole means that block's entity, whatever bears a name like it.
     if (NameGivenWhole(Asked)) return nullptr;
+    const TEntityKindTest IsTarvoCurve = [](const TGeometry& Entity) { return dynamic_cast<const TGeoTarvoCurve*>(&Entity) != nullptr; };
+    // A curve kept as its block stands, first to bear the name, is the one meant.
+    if (FirstBearerKeptFor(Name, IsTarvoCurve)) return nullptr;
     // While a file is read: an entity of another kind before the curve bore the name, and the curve was
     // renamed as it was added.
     for (const std::string& Given : NamesGivenToLaterBearers(Name))
