@@ -1485,6 +1485,8 @@ bool IsSetValue(std::string_view Value) {
 
 void NoteValuesWritten(const std::string& Keyword, const std::vector<TKeyLine>& Written) {
     for (const TKeyLine& W : Written) {
+        // A name is any text.
+        if (W.Upper == "NAME") continue;
         if (const std::string Value = UpperCase(W.Value); Value == "TRUE" || Value == "FALSE") GSwitchKeysOf[Keyword].insert(W.Upper);
         if (IsSetValue(W.Value))
             for (const std::string_view Member : SetMembers(W.Value)) GSetMembersOf[Keyword][W.Upper].emplace(Member);
@@ -1508,6 +1510,7 @@ bool IsSwitchValue(const TKeyLine& L) {
 bool ValuesAsWritten(const std::string& Keyword, const std::vector<TKeyLine>& Read) {
     const auto Sets = GSetMembersOf.find(Keyword);
     for (const TKeyLine& L : Read) {
+        if (L.Upper == "NAME") continue;
         if (!IsSwitchValue(L) && IsSwitchKey(Keyword, L.Upper)) return false;
         if (!IsSetValue(L.Value)) continue;
         const auto Members = Sets == GSetMembersOf.end() ? nullptr : &Sets->second[L.Upper];
@@ -1523,7 +1526,9 @@ bool ValuesAsWritten(const std::string& Keyword, const std::vector<TKeyLine>& Re
 // is lost. Empty when there is none.
 std::string SwitchOrSetFault(const std::string& Keyword, const TKeyLine& L, const TKeyLine* W) {
     const std::string Quoted = "line " + std::to_string(L.Line) + " holds \"" + L.Key + "=" + L.Value.substr(0, 60) + "\"";
-    if (!IsSwitchValue(L) && IsSwitchKey(Keyword, L.Upper) && (W == nullptr || UpperCase(W->Value) != "TRUE"))
+    if (L.Upper == "NAME") return {};
+    // (A key the block writes otherwise than TRUE or FALSE is no switch in it.)
+    if (!IsSwitchValue(L) && IsSwitchKey(Keyword, L.Upper) && (W == nullptr || UpperCase(W->Value) == "FALSE"))
         return Quoted + ", which is neither TRUE nor FALSE";
     if (!IsSetValue(L.Value) || (W != nullptr && !IsSetValue(W->Value))) return {};
     const std::vector<std::string_view> Known = W == nullptr ? std::vector<std::string_view>() : SetMembers(W->Value);

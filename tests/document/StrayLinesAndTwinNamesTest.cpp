@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -177,7 +178,7 @@ TEST_F(StrayLinesAndTwinNames, NoLineOfADamagedFileIsLostWithoutAWord) {
     EXPECT_EQ(Checked, Count);
 }
 
-// Generated documents of polylines, open groups, openings between groups and a closed group, whose names
+// Generated documents of polylines, open groups, openings between groups and closed groups, whose names
 // are drawn from a few, so that twins are common and lists name blocks that the file holds, blocks that
 // it holds twice, and names no block bears. Each twin takes a name that no line of the file names; every
 // other block keeps its name; every name of a list means in the save the block it meant in the file (the
@@ -233,6 +234,13 @@ TEST_F(StrayLinesAndTwinNames, ATwinTakesNoNameThatTheFileLists) {
             Blocks.push_back({"TOpening", "Door" + std::to_string(X), {From, To}, 0});
             ++X;
         };
+        // Now and then an empty closed group first, which is kept as its block stands (it has nothing to
+        // show) after its twins were renamed: the lists that name it go on naming it.
+        if (std::mt19937 Empty(FirstSeed() + 700 + static_cast<unsigned>(Round)); Empty() % 3 == 0) {
+            const std::string Name = Empty() % 2 == 0 ? GroupNames[Empty() % GroupNames.size()] : CurveNames[Empty() % CurveNames.size()];
+            Text += "[TClosedGroup]\nName=" + Name + "\nNumParameters=0\n\n[End Group]\n\n";
+            Blocks.push_back({"TClosedGroup", Name, {}, 0});
+        }
         for (int I = 0, N = 3 + static_cast<int>(Rng() % 5); I < N; ++I) AddCurve(0);
         for (int I = 0, N = 1 + static_cast<int>(Rng() % 3); I < N; ++I) AddGroup();
         if (Rng() % 2 == 0) AddOpening();
@@ -478,6 +486,171 @@ TEST_F(StrayLinesAndTwinNames, ConstraintsUnderTheirOlderNamesAreReadAsConstrain
         for (const std::string& L : Said) EXPECT_EQ(L.find("damaged ["), std::string::npos) << L;
         EXPECT_EQ(Saved, Expected) << (Lower ? "lower case" : "as written");
     }
+}
+
+// One line of a program-written document damaged in a round: the document's lines, the damaged line's
+// index and what was done, for the trace.
+struct TDamage {
+    std::vector<std::string> Lines;
+    std::size_t Line = 0;
+    std::string What;
+};
+
+class DamagedValueLines : public StrayLinesAndTwinNames {
+protected:
+    // Count rounds of one damage each, drawn from the documents by Damage (false when the document offers
+    // no place for it). The damaged line stands in the save after the line before it, a warning names a
+    // line of its block, and the save reads back as written.
+    void ExpectKeptAndSaid(const std::vector<std::string>& Documents, int Count, unsigned Seed,
+                           const std::function<bool(std::mt19937&, TDamage&)>& Damage) {
+        std::mt19937 Rng(FirstSeed() + Seed);
+        int Checked = 0;
+        for (int Round = 0; Round < Count * 4 && Checked < Count; ++Round) {
+            const std::string& Name = Documents[Rng() % Documents.size()];
+            TDamage D{SplitLines(FileText(Name)), 0, {}};
+            ASSERT_FALSE(D.Lines.empty()) << Name;
+            if (!Damage(Rng, D)) continue;
+            ++Checked;
+            SCOPED_TRACE(Name + ", round " + std::to_string(Round) + ": line " + std::to_string(D.Line + 1) + " " + D.What);
+            std::size_t First = D.Line, Last = D.Line;
+            while (First > 0 && D.Lines[First][0] != '[') --First;
+            while (Last + 1 < D.Lines.size() && !Trimmed(D.Lines[Last + 1]).empty()) ++Last;
+            const auto [Saved, Said] = OpenedAndSaved(JoinLines(D.Lines));
+            // (A block whose reader stops before the line leaves it to stand on its own, after an empty line.)
+            EXPECT_TRUE(Saved.find(D.Lines[D.Line - 1] + "\n" + D.Lines[D.Line] + "\n") != std::string::npos ||
+                        Saved.find(D.Lines[D.Line - 1] + "\n\n" + D.Lines[D.Line] + "\n") != std::string::npos)
+                << "the line is not kept";
+            const std::set<int> Named = LinesNamed(Said);
+            EXPECT_TRUE(Named.lower_bound(static_cast<int>(First) + 1) != Named.upper_bound(static_cast<int>(Last) + 1))
+                << "no warning names the block";
+            EXPECT_TRUE(OpenedAndSaved(Saved).first == Saved) << "the save does not read back as written";
+        }
+        EXPECT_EQ(Checked, Count);
+    }
+    // The indices of the lines "Key=value" whose key Accept takes, outside groups' own lines.
+    template <class F>
+    static std::vector<std::size_t> KeyLines(const std::vector<std::string>& Lines, F Accept) {
+        std::vector<std::size_t> Found;
+        for (std::size_t I = 1; I < Lines.size(); ++I) {
+            const std::size_t Equals = Lines[I].find('=');
+            if (Equals != std::string::npos && Equals > 0 && Lines[I][0] != '$' && Accept(Lines[I].substr(0, Equals), Lines[I].substr(Equals + 1)))
+                Found.push_back(I);
+        }
+        return Found;
+    }
+    const std::vector<std::string> Documents = {"rich-document.geo", "every-count-kind.geo", "weighted-patch.geo", "walk-kinds.geo"};
+};
+
+// A line of numbers put after a block's last key line, before its empty line, which no reader takes.
+TEST_F(DamagedValueLines, ANumberLineAfterTheLastKeyIsKept) {
+    const std::vector<std::string> Numbers = {"0", "7", "-1.5", "1 2 3", "2.5e3 0"};
+    ExpectKeptAndSaid(Documents, Rounds(30, 2000), 300, [&](std::mt19937& Rng, TDamage& D) {
+        std::vector<std::size_t> Places;
+        for (std::size_t I = 1; I < D.Lines.size(); ++I)
+            if (Trimmed(D.Lines[I]).empty() && D.Lines[I - 1].find('=') != std::string::npos && D.Lines[I - 1][0] != '[') Places.push_back(I);
+        if (Places.empty()) return false;
+        D.Line = Places[Rng() % Places.size()];
+        D.What = Numbers[Rng() % Numbers.size()];
+        D.Lines.insert(D.Lines.begin() + static_cast<std::ptrdiff_t>(D.Line), D.What);
+        return true;
+    });
+}
+
+// A kind value none of whose names the reader knows (a letter of it made a digit or a dash), or the line
+// made "0": read as the default kind and written so before.
+TEST_F(DamagedValueLines, AKindValueTheReaderDoesNotKnowIsKept) {
+    const std::map<std::string, std::vector<std::string>> Kinds = {
+        {"SurfaceOperation", {"CONTROL", "TANGENT", "PANELBREAK"}},
+        {"TangentRibbon", {"NONE", "KNUCKLE", "X", "Y", "Z", "NORMALTOCURVE", "TANGENTIALTOCURVE"}},
+        {"InterpolationMethod", {"BILINEAR", "BICUBIC"}}};
+    ExpectKeptAndSaid(Documents, Rounds(20, 1000), 400, [&](std::mt19937& Rng, TDamage& D) {
+        const std::vector<std::size_t> Places = KeyLines(D.Lines, [&](const std::string& Key, const std::string&) { return Kinds.contains(Key); });
+        if (Places.empty()) return false;
+        D.Line = Places[Rng() % Places.size()];
+        std::string& L = D.Lines[D.Line];
+        const std::size_t Equals = L.find('=');
+        const std::vector<std::string>& Names = Kinds.at(L.substr(0, Equals));
+        if (Rng() % 4 == 0) {
+            L = "0";
+        } else {
+            // Letters of the value changed until it holds none of the names.
+            for (int Tries = 0; Tries < 20; ++Tries) {
+                L[Equals + 1 + Rng() % (L.size() - Equals - 1)] = "-9"[Rng() % 2];
+                const std::string Value = Upper(L.substr(Equals + 1));
+                if (std::none_of(Names.begin(), Names.end(), [&](const std::string& N) { return Value.find(N) != std::string::npos; })) break;
+            }
+        }
+        D.What = "made \"" + L + "\"";
+        return true;
+    });
+}
+
+// A switch whose value is neither TRUE nor FALSE (a letter lost, two swapped, one changed), read as FALSE
+// and written so before; a set of options with a name misspelt or one no block has, whose bit was lost.
+TEST_F(DamagedValueLines, ASwitchOrOptionTheReaderDoesNotKnowIsKept) {
+    ExpectKeptAndSaid(Documents, Rounds(30, 2000), 500, [&](std::mt19937& Rng, TDamage& D) {
+        const std::vector<std::size_t> Places = KeyLines(D.Lines, [](const std::string& Key, const std::string& Value) {
+            return Key != "Name" && (Upper(Value) == "TRUE" || Upper(Value) == "FALSE" ||
+                                     (Value.size() > 2 && Value[0] == '[' && std::isalpha(static_cast<unsigned char>(Value[1]))));
+        });
+        if (Places.empty()) return false;
+        D.Line = Places[Rng() % Places.size()];
+        std::string& L = D.Lines[D.Line];
+        const std::size_t Start = L.find('=') + 1;
+        if (L[Start] == '[') {
+            if (Rng() % 2 == 0)
+                L.erase(Start + 1 + Rng() % (L.find_first_of(",]", Start) - Start - 1), 1);
+            else
+                L.insert(L.size() - 1, ", coRuled");
+        } else if (const int How = static_cast<int>(Rng() % 3); How == 0) {
+            L.pop_back();
+        } else if (How == 1) {
+            std::swap(L[Start + 1], L[Start + 2]);
+        } else {
+            L[Start + 2] = 'I';
+        }
+        D.What = "made \"" + L + "\"";
+        return true;
+    });
+}
+
+// Color=, a key any block may hold, in the place of one of the block's own key lines with its value: a
+// reader that takes its lines in their order read it as that key (NumPoints=2, the hull's name), and the
+// save wrote the key back with the value, without a word. Either it is said, or the key is not written.
+TEST_F(DamagedValueLines, AColorLineInThePlaceOfAKeyIsNotReadAsThatKey) {
+    std::mt19937 Rng(FirstSeed() + 600);
+    const int Count = Rounds(30, 2000);
+    int Checked = 0;
+    for (int Round = 0; Round < Count * 4 && Checked < Count; ++Round) {
+        const std::string& Name = Documents[Rng() % Documents.size()];
+        std::vector<std::string> Lines = SplitLines(FileText(Name));
+        const std::vector<std::size_t> Places = KeyLines(Lines, [](const std::string& Key, const std::string&) {
+            return Key != "Color" && std::all_of(Key.begin(), Key.end(), [](char C) { return std::isalpha(static_cast<unsigned char>(C)) != 0; });
+        });
+        const std::size_t At = Places[Rng() % Places.size()];
+        const std::string Key = Lines[At].substr(0, Lines[At].find('='));
+        // The block's keyword line, and the key standing once in it.
+        std::size_t First = At, Last = At;
+        while (First > 0 && Lines[First][0] != '[') --First;
+        while (Last + 1 < Lines.size() && !Trimmed(Lines[Last + 1]).empty()) ++Last;
+        if (Lines[First] == "[TClosedGroup]" || Lines[First] == "[TOpenGroup]" ||
+            std::count_if(Lines.begin() + static_cast<std::ptrdiff_t>(First), Lines.begin() + static_cast<std::ptrdiff_t>(Last) + 1,
+                          [&](const std::string& L) { return L.rfind(Key + "=", 0) == 0; }) != 1)
+            continue;
+        ++Checked;
+        const int Nth = static_cast<int>(std::count(Lines.begin(), Lines.begin() + static_cast<std::ptrdiff_t>(First), Lines[First]));
+        Lines[At] = "Color=" + Lines[At].substr(Key.size() + 1);
+        SCOPED_TRACE(Name + ", round " + std::to_string(Round) + ": line " + std::to_string(At + 1) + " made " + Lines[At]);
+        const auto [Saved, Said] = OpenedAndSaved(JoinLines(Lines));
+        const std::set<int> Named = LinesNamed(Said);
+        if (Named.lower_bound(static_cast<int>(First) + 1) != Named.upper_bound(static_cast<int>(Last) + 1)) continue;
+        // Not said: the same block of the save (the Nth of its keyword) holds no line of the key.
+        const std::vector<std::string> Out = SplitLines(Saved);
+        auto Block = Out.begin();
+        for (int N = -1; N < Nth && Block != Out.end(); ++Block) N += *Block == Lines[First];
+        for (; Block != Out.end() && !Trimmed(*Block).empty(); ++Block) EXPECT_NE(Block->rfind(Key + "=", 0), 0u) << "read as " << *Block;
+    }
+    EXPECT_EQ(Checked, Count);
 }
 
 }  // namespace
