@@ -159,10 +159,15 @@ void TXTSurfaceBase::LoadFromText(TTextReader& F) {
     SetName(ValueOf(ReadKeyLine(F, "Name", Keys)));
     // The options line is left out by older files.
     const TTextReader::TMark Start = F.Mark();
-    if (const std::string Line = F.ReadLine(); Line.find("Options") != std::string::npos)
+    if (const std::string Line = F.ReadLine(); Line.find("Options") != std::string::npos) {
+        // A field the reader would take for its default is kept as the file has it, with its block.
+        if (const std::string Field = SurfaceOptionsFieldNotRead(ValueOf(Line)); !Field.empty())
+            throw EGeometryError("line " + std::to_string(F.LastLineNumber()) + " holds \"" + Line.substr(0, 60) + "\", where " +
+                                 Field.substr(0, 60) + " is no value of its field");
         FOptions = ReadSurfaceOptions(ValueOf(Line), GetName());
-    else
+    } else {
         F.Restore(Start);
+    }
     const int N = StrToInt(ValueOf(ReadKeyLine(F, "NumCurves", Keys)));
     for (int I = 0; I < N; ++I) {
         // A damaged count must not read on for ever past the end of the text.

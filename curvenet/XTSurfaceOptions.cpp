@@ -1,5 +1,8 @@
 #include "curvenet/XTSurfaceOptions.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
@@ -139,6 +142,19 @@ TXTSurfaceOptions ReadSurfaceOptions(std::string_view Text, std::string_view Sur
         O.SubdivisionIterations = MaxSubdivisionIterations;
     }
     return O;
+}
+
+std::string SurfaceOptionsFieldNotRead(std::string_view Text) {
+    const int Count = CommaFieldCount(Text);
+    for (int N = 1; N <= std::min(Count, 9); ++N) {
+        const std::string Field = ExtractCommaField(Text, N);
+        if (Trim(Field).empty() || N == 8) continue;
+        if (N == 1 ? std::none_of(std::begin(PatchTypeNames), std::end(PatchTypeNames),
+                                  [&](const char* Name) { return Field.find(Name) != std::string::npos; })
+                   : UpperCase(Field) != "TRUE" && UpperCase(Field) != "FALSE")
+            return Field;
+    }
+    return {};
 }
 
 bool SameSurfaceOptions(const TXTSurfaceOptions& A, const TXTSurfaceOptions& B) {

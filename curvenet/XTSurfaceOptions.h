@@ -110,6 +110,11 @@ TXTSurfaceOptions TextToSurfaceOptions(std::string_view Text);
 // MaxSubdivisionIterations is clamped to it, with a console line naming SurfaceName.
 TXTSurfaceOptions ReadSurfaceOptions(std::string_view Text, std::string_view SurfaceName);
 
+// The first field of Text, the patch type or a switch, that TextToSurfaceOptions reads as its default
+// although it gives another value (a patch type misspelt, "Flase"): what a save would then write otherwise.
+// Empty when there is none; an empty field is the default.
+std::string SurfaceOptionsFieldNotRead(std::string_view Text);
+
 // True when all ten fields are equal, the angle compared exactly.
 bool SameSurfaceOptions(const TXTSurfaceOptions& A, const TXTSurfaceOptions& B);
 

@@ -8,6 +8,7 @@
 #include "entities/GConversions.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
+#include "foundation/Errors.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
 #include "foundation/TextFile.h"
@@ -214,7 +215,14 @@ void TGeoNPatch::SaveToText(TTextWriter& Out) {
 }
 
 void TGeoNPatch::LoadFromText(TTextReader& In) {
-    SetPatchType(TextToPatchType(In.ReadLine()));
+    const std::string Line = In.ReadLine();
+    const TNPatchTechnique Read = TextToPatchType(Line);
+    // A technique this program does not know would be read as Gregory's and written so: the block is kept
+    // as the file has it instead. No value at all is Gregory's.
+    if (Read == ptGregory && UpperCase(Line).find("PTGREGORY") == std::string::npos && !TrimmedView(TextAfterKeyword("=", Line)).empty())
+        throw EGeometryError("line " + std::to_string(In.LastLineNumber()) + " holds \"" + Line.substr(0, 60) +
+                             "\", which is none of ptGregory, ptWeightedG0, ptWeightedG1, ptSubdivision");
+    SetPatchType(Read);
     LoadCurves(In);
     ReadSurfaceBlockKeys(In, *this);
 }

@@ -562,7 +562,8 @@ TEST_F(DamagedValueLines, AKindValueTheReaderDoesNotKnowIsKept) {
     const std::map<std::string, std::vector<std::string>> Kinds = {
         {"SurfaceOperation", {"CONTROL", "TANGENT", "PANELBREAK"}},
         {"TangentRibbon", {"NONE", "KNUCKLE", "X", "Y", "Z", "NORMALTOCURVE", "TANGENTIALTOCURVE"}},
-        {"InterpolationMethod", {"BILINEAR", "BICUBIC"}}};
+        {"InterpolationMethod", {"BILINEAR", "BICUBIC"}},
+        {"PatchType", {"PTGREGORY", "PTWEIGHTEDG0", "PTWEIGHTEDG1", "PTSUBDIVISION"}}};
     ExpectKeptAndSaid(Documents, Rounds(20, 1000), 400, [&](std::mt19937& Rng, TDamage& D) {
         const std::vector<std::size_t> Places = KeyLines(D.Lines, [&](const std::string& Key, const std::string&) { return Kinds.contains(Key); });
         if (Places.empty()) return false;
@@ -586,18 +587,23 @@ TEST_F(DamagedValueLines, AKindValueTheReaderDoesNotKnowIsKept) {
 }
 
 // A switch whose value is neither TRUE nor FALSE (a letter lost, two swapped, one changed), read as FALSE
-// and written so before; a set of options with a name misspelt or one no block has, whose bit was lost.
+// and written so before; a set of options with a name misspelt or one no block has, whose bit was lost; a
+// network surface's options with its patch type or a switch misspelt, read as the default.
 TEST_F(DamagedValueLines, ASwitchOrOptionTheReaderDoesNotKnowIsKept) {
     ExpectKeptAndSaid(Documents, Rounds(30, 2000), 500, [&](std::mt19937& Rng, TDamage& D) {
         const std::vector<std::size_t> Places = KeyLines(D.Lines, [](const std::string& Key, const std::string& Value) {
-            return Key != "Name" && (Upper(Value) == "TRUE" || Upper(Value) == "FALSE" ||
+            return Key != "Name" && (Upper(Value) == "TRUE" || Upper(Value) == "FALSE" || Value.rfind("spt", 0) == 0 ||
                                      (Value.size() > 2 && Value[0] == '[' && std::isalpha(static_cast<unsigned char>(Value[1]))));
         });
         if (Places.empty()) return false;
         D.Line = Places[Rng() % Places.size()];
         std::string& L = D.Lines[D.Line];
         const std::size_t Start = L.find('=') + 1;
-        if (L[Start] == '[') {
+        if (L.compare(Start, 3, "spt") == 0) {
+            // A network surface's options: its patch type, then switches among other fields.
+            const std::size_t Switch = Rng() % 2 == 0 ? Start : L.find(Rng() % 2 == 0 ? ",False" : ",True") + 1;
+            std::swap(L[Switch + 1], L[Switch + 2]);
+        } else if (L[Start] == '[') {
             if (Rng() % 2 == 0)
                 L.erase(Start + 1 + Rng() % (L.find_first_of(",]", Start) - Start - 1), 1);
             else
