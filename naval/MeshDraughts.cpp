@@ -614,11 +614,37 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
     };
     std::vector<TKey> Keys;
     std::vector<TStep> Moved;
-    for (std::size_t B = 0; B < Buckets; ++B) {
-        TStep* const Begin = Sorted + Start[B];
-        TStep* const End = Sorted + Start[B + 1];
-        if (End - Begin > 32) {
-            if (std::is_sorted(Begin, End, Before)) continue;
+    std::vector<std::uint32_t> Within;
+    // The steps from Begin to End put in order. A bucket of many steps at more than one x (those of
+    // a hull whose corners lie a little off its stations, which crowd about each station) is counted
+    // into buckets of its own first, each then put in order the same way.
+    auto Order = [&](auto& Self, TStep* Begin, TStep* End) -> void {
+        const std::size_t Count = static_cast<std::size_t>(End - Begin);
+        if (Count > 32) {
+            if (std::is_sorted(Begin, End, Before)) return;
+            double Least = HUGE_VAL, Most = -HUGE_VAL;
+            for (const TStep* P = Begin; P < End; ++P) {
+                Least = std::min(Least, P->X);
+                Most = std::max(Most, P->X);
+            }
+            const std::size_t Parts = Count / 2 + 1;
+            const double Scale = static_cast<double>(Parts) / (Most - Least);
+            if (Least < Most && std::isfinite(Scale)) {
+                auto Part = [&](double X) {
+                    const double Place = (X - Least) * Scale;
+                    return Place > 0 ? std::min(static_cast<std::size_t>(Place), Parts - 1) : std::size_t{0};
+                };
+                Within.assign(Parts + 1, 0);
+                for (const TStep* P = Begin; P < End; ++P) ++Within[Part(P->X) + 1];
+                for (std::size_t K = 1; K <= Parts; ++K) Within[K] += Within[K - 1];
+                const std::vector<std::uint32_t> Bounds = Within;
+                Moved.resize(Count);
+                for (const TStep* P = Begin; P < End; ++P) Moved[Within[Part(P->X)]++] = *P;
+                std::copy(Moved.begin(), Moved.end(), Begin);
+                for (std::size_t K = 0; K < Parts; ++K)
+                    if (Bounds[K + 1] - Bounds[K] > 1) Self(Self, Begin + Bounds[K], Begin + Bounds[K + 1]);
+                return;
+            }
             Keys.clear();
             for (TStep* P = Begin; P < End; ++P)
                 Keys.push_back({P->X, static_cast<std::uint64_t>(P->Opens != 0) << 32 | P->Rank, static_cast<std::uint32_t>(P - Begin)});
@@ -629,7 +655,7 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
             Moved.clear();
             for (const TKey& K : Keys) Moved.push_back(Begin[K.At]);
             std::copy(Moved.begin(), Moved.end(), Begin);
-            continue;
+            return;
         }
         for (TStep* P = Begin + 1; P < End; ++P) {
             if (!Before(*P, P[-1])) continue;
@@ -638,7 +664,8 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
             for (; Q > Begin && Before(Moved, Q[-1]); --Q) *Q = Q[-1];
             *Q = Moved;
         }
-    }
+    };
+    for (std::size_t B = 0; B < Buckets; ++B) Order(Order, Sorted + Start[B], Sorted + Start[B + 1]);
     // Groups of the steps at one x, the ordinary ones and then the steep ones, each step's sums
     // those of its kind in its group so far. A group of a layer above others begins each kind that
     // the highest of them with steps of that kind at its x holds with a step of the layer's least
@@ -683,6 +710,7 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
             Layer.Ranks.push_back(Sorted[J].Rank);
         }
         if (Layer.Ranks.size() > Layer.GroupStart.back()) GroupLeast = Layer.Ranks[Layer.GroupStart.back()];
+        Layer.Totals.push_back(Layer.Ranks.size() > Layer.GroupStart.back() ? Layer.Sums.back() : TStepSums{0, 0, 0, 0, 0});
         if (SteepCarried) {
             Layer.SteepRanks.push_back(Least);
             Layer.Steep.push_back(*SteepCarried);
@@ -1000,10 +1028,14 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
         if (Highest < Reaching) {
             const TStepLayer& Layer = Layers[Highest];
             const std::size_t G = At[Highest] - 1;
-            const std::size_t First = Layer.GroupStart[G];
-            if (const std::size_t K = PastBelow(Layer.Ranks.data(), First, Layer.GroupStart[G + 1]); K > First) {
-                const TStepSums& S = Layer.Sums[K - 1];
-                Walk.Step(Sign * (S.V + Draught * S.QV), Sign * (S.S + Draught * S.QS), Sign * S.K);
+            const std::size_t First = Layer.GroupStart[G], End = Layer.GroupStart[G + 1];
+            if (End > First) {
+                const TStepSums* S = nullptr;
+                if (Layer.Ranks[End - 1] < BelowRank)
+                    S = &Layer.Totals[G];
+                else if (const std::size_t K = PastBelow(Layer.Ranks.data(), First, End); K > First)
+                    S = &Layer.Sums[K - 1];
+                if (S) Walk.Step(Sign * (S->V + Draught * S->QV), Sign * (S->S + Draught * S->QS), Sign * S->K);
             }
             const std::size_t SteepFirst = Layer.SteepStart[G], SteepEnd = Layer.SteepStart[G + 1];
             if (SteepFirst < SteepEnd)

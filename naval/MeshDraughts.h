@@ -213,6 +213,9 @@ private:
         // that kind with a step of the layer's least place that holds what they carry.
         TLargeVector<std::uint32_t> Ranks;
         TLargeVector<TStepSums> Sums;
+        // The sums of each group's ordinary steps all told (zero for none), one after another: a
+        // draught below none of a group's facets reads them in order along x.
+        TLargeVector<TStepSums> Totals;
         // The same of the steep pieces' starts and ends, their sums kept in two parts (the second
         // what the first rounded off), with the count of pieces open so far.
         struct TSteepSums {
