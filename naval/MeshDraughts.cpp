@@ -1006,6 +1006,8 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     // The layers that hold facets wholly below.
     std::size_t Reaching = 0;
     while (Reaching < Layers.size() && Layers[Reaching].From < BelowRank) ++Reaching;
+    std::vector<double>& Ahead = Room.LayerAhead;
+    Ahead.resize(Reaching);
     for (std::size_t Part2 = 0, Part3 = 0;;) {
         double X = HUGE_VAL;
         bool Any = false;
@@ -1013,8 +1015,10 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
             X = Any ? std::min(X, Place) : Place;
             Any = true;
         };
+        // Each layer's next group's x (HUGE_VAL past its last).
         for (std::size_t L = 0; L < Reaching; ++L)
-            if (Next(L)) Nearer(Layers[L].GroupX[At[L]]);
+            if (Next(L)) Nearer(Ahead[L] = Layers[L].GroupX[At[L]]);
+            else Ahead[L] = HUGE_VAL;
         if (Part2 < Steps.size()) Nearer(Steps[Part2].X);
         if (Part3 < Steep.size()) Nearer(Steep[Part3].X);
         if (!Any) break;
@@ -1024,7 +1028,7 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
         // the last below.
         std::size_t Highest = Reaching;
         for (std::size_t L = 0; L < Reaching; ++L)
-            if (Next(L) && Layers[L].GroupX[At[L]] == X) Highest = L, ++At[L];
+            if (Ahead[L] == X) Highest = L, ++At[L];
         if (Highest < Reaching) {
             const TStepLayer& Layer = Layers[Highest];
             const std::size_t G = At[Highest] - 1;

@@ -286,6 +286,7 @@ private:
         std::vector<TSectionStep> Steps;
         std::vector<TSteepStep> Steep;
         std::vector<std::size_t> LayerAt;
+        std::vector<double> LayerAhead;
         // A first draught's steps summed at the positions they lie at, in the order the positions are
         // reached, and where each position's sum is (NotReached for none yet).
         std::vector<TSectionStep> AtCorner;
