@@ -983,7 +983,8 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
         if (Layers.size() + 1 >= MostStepLayers) Upto = All;
         AddStepLayer(std::min(Upto, All));
     }
-    // The starts and ends of the steep pieces of the waterplane's facets, by x.
+    // The starts and ends of the steep pieces of the waterplane's facets (in one pass, of all the
+    // facets below), by x.
     if (!Steep.empty()) std::stable_sort(Steep.begin(), Steep.end(), [](const TSteepStep& P, const TSteepStep& Q) { return P.X < Q.X; });
     // Each layer's next group with a facet wholly below.
     std::vector<std::size_t>& At = Room.LayerAt;

@@ -214,7 +214,7 @@ private:
         TLargeVector<std::uint32_t> Ranks;
         TLargeVector<TStepSums> Sums;
         // The sums of each group's ordinary steps all told (zero for none), one after another: a
-        // draught below none of a group's facets reads them in order along x.
+        // draught above every facet of a group reads them, in order along x.
         TLargeVector<TStepSums> Totals;
         // The same of the steep pieces' starts and ends, their sums kept in two parts (the second
         // what the first rounded off), with the count of pieces open so far.
@@ -279,7 +279,8 @@ private:
     TEnds Fores;
     mutable TAxisBuckets ByAft;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
-    // the waterplane may cut and their corners, and the steps of their parts below it, and the steep pieces.
+    // the waterplane may cut and their corners, the steps of their parts below it and the starts and
+    // ends of their steep pieces.
     struct TRoom {
         std::vector<int> Band;
         std::vector<std::array<TMVector, 3>> BandCorners;
