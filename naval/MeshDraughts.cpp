@@ -150,17 +150,19 @@ double NthOfNumbers(std::span<double> Numbers, std::size_t K) {
 struct TMeshDraughts::TLayerWork {
     std::size_t From = 0, Upto = 0, N = 0;
     TStepLayer Layer;
-    // The steps of each facet (three at the most), written one after another in the order the
+    // The steps of each facet (four at the most), written one after another in the order the
     // facets are read, without the facet's place by top, which the move knows; where each facet's
     // steps begin, by its place by top within the layer, and how many it has.
     struct TGathered {
         double X;
+        std::int32_t Opens;
         TStepSums Sums;
     };
     // The steps are numbered as they are gathered. The first Room go into Steps, which has room for
     // two a facet: a hull drawn at stations has no more (each facet spans one stretch between two
-    // stations), and its gathering takes no room it does not fill. Where the facets have more, the
-    // rest go into More, taken when Steps cannot hold the next facet's and numbered on from Room;
+    // stations), and its gathering takes no room it does not fill. Where the facets have more (up to
+    // three ordinary steps, or four of two steep pieces), the rest go into More, taken when Steps
+    // cannot hold the next facet's and numbered on from Room;
     // Steps then holds the first Kept. A facet's steps lie in one of the two.
     TLargeVector<TGathered> Steps, More;
     std::size_t Room = 0, Kept = 0;
@@ -439,9 +441,9 @@ void TMeshDraughts::BeginStepLayer(TLayerWork& Work, std::size_t From, std::size
     Work.Layer.From = From;
     Work.Layer.To = Upto;
     // A step is kept whole in one record, so that moving it touches one place. Every place is
-    // written before it is read. A facet adds three steps at the most, so that two a facet, and the
-    // one more that lets the last facet's three in, are as many as a facet of two steps ever meets.
-    Work.Room = 2 * Work.N + 1;
+    // written before it is read. A facet adds four steps at the most, so that two a facet, and the
+    // two more that let the last facet's four in, are as many as a facet of two steps ever meets.
+    Work.Room = 2 * Work.N + 2;
     Work.Steps.resize(Work.Room);
     Work.FirstOf = std::make_unique_for_overwrite<std::uint32_t[]>(Work.N);
     Work.Used = std::make_unique_for_overwrite<std::uint8_t[]>(Work.N);
@@ -465,10 +467,10 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
         std::size_t M = Work.End - Base, Read = Work.Read;
         double Least = Work.Least, Most = Work.Most;
         auto StepsOf = [&](std::size_t F, std::uint32_t Rank) {
-            // Only Steps can fill: More has room for three steps of every facet left.
-            if (M + 3 > Cap) [[unlikely]] {
+            // Only Steps can fill: More has room for four steps of every facet left.
+            if (M + 4 > Cap) [[unlikely]] {
                 Work.Kept = M;
-                Work.More.resize(3 * (N - Read));
+                Work.More.resize(4 * (N - Read));
                 Steps = Work.More.data();
                 Base = Work.Room;
                 Cap = Work.More.size();
@@ -481,20 +483,22 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
             const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
             for (int I = 0; I < Count; ++I) {
                 const TSectionPiece& A = Pieces[I];
+                const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
+                const double W = A.To - A.From;
+                const TStepSums End{-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS};
                 if (IsSteep(A)) {
-                    Layer.Steep.push_back({A, Rank});
+                    Steps[M++] = {A.From, 1, Start};
+                    Steps[M++] = {A.To, -1, End};
                     continue;
                 }
-                const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
                 // The first piece's end and the second's start at the same x are one step.
-                if (I == 1 && M > First && Steps[M - 1].X == A.From) {
+                if (I == 1 && M > First && Steps[M - 1].X == A.From && Steps[M - 1].Opens == 0) {
                     TStepSums& B = Steps[M - 1].Sums;
                     B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
                 } else {
-                    Steps[M++] = {A.From, Start};
+                    Steps[M++] = {A.From, 0, Start};
                 }
-                const double W = A.To - A.From;
-                Steps[M++] = {A.To, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
+                Steps[M++] = {A.To, 0, End};
             }
             Work.Used[Rank - From] = static_cast<std::uint8_t>(M - First);
             if (M > First) {
@@ -524,10 +528,8 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
         return false;
     }
     case TStage::Count: {
-        // Put in order of x and, at one x, of place by top: counted into buckets of x, each bucket
-        // then put in order.
-        std::stable_sort(Layer.Steep.begin(), Layer.Steep.end(),
-                         [](const TStepLayer::TSteep& P, const TStepLayer::TSteep& Q) { return P.Piece.From < Q.Piece.From; });
+        // Put in order of x and, at one x, of kind and place by top: counted into buckets of x, each
+        // bucket then put in order.
         const std::size_t M = Work.M;
         Layer.Steps.resize(M);
         const std::size_t Buckets = Work.Buckets = M / 2 + 1;
@@ -576,7 +578,7 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
             const auto Rank = static_cast<std::uint32_t>(From + R);
             for (std::uint32_t K = FirstOf[R], Stop = K + Used[R]; K < Stop; ++K) {
                 const TLayerWork::TGathered& Step = Work.Step(K);
-                Sorted[Fill[Of[K]]++] = {Step.X, Rank, Step.Sums};
+                Sorted[Fill[Of[K]]++] = {Step.X, Rank, Step.Opens, Step.Sums};
             }
         }
         Work.Done = End;
@@ -597,31 +599,63 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
     const std::size_t M = Work.M, Buckets = Work.Buckets;
     TStep* const Sorted = Layer.Steps.data();
     const std::vector<std::uint32_t>& Start = Work.Start;
-    // In a bucket, by x, then by place by top, then as they came (the steps of one facet): a few
-    // steps a bucket by insertion, which keeps the order of equals; more (a station's steps all at
-    // one x) by their keys with their places, then moved.
-    auto Before = [](const TStep& P, const TStep& Q) { return P.X != Q.X ? P.X < Q.X : P.Rank < Q.Rank; };
+    // In a bucket, by x, then the ordinary steps before the steep ones, then by place by top, then as
+    // they came (the steps of one facet): a few steps a bucket by insertion, which keeps the order of
+    // equals; more (a station's steps all at one x) by their keys with their places, then moved.
+    auto Before = [](const TStep& P, const TStep& Q) {
+        if (P.X != Q.X) return P.X < Q.X;
+        if ((P.Opens != 0) != (Q.Opens != 0)) return Q.Opens != 0;
+        return P.Rank < Q.Rank;
+    };
     struct TKey {
         double X;
-        std::uint32_t Rank, At;
+        std::uint64_t Place;
+        std::uint32_t At;
     };
     std::vector<TKey> Keys;
     std::vector<TStep> Moved;
-    for (std::size_t B = 0; B < Buckets; ++B) {
-        TStep* const Begin = Sorted + Start[B];
-        TStep* const End = Sorted + Start[B + 1];
-        if (End - Begin > 32) {
-            if (std::is_sorted(Begin, End, Before)) continue;
+    std::vector<std::uint32_t> Within;
+    // The steps from Begin to End put in order. A bucket of many steps at more than one x (those of
+    // a hull whose corners lie a little off its stations, which crowd about each station) is counted
+    // into buckets of its own first, each then put in order the same way.
+    auto Order = [&](auto& Self, TStep* Begin, TStep* End) -> void {
+        const std::size_t Count = static_cast<std::size_t>(End - Begin);
+        if (Count > 32) {
+            if (std::is_sorted(Begin, End, Before)) return;
+            double Least = HUGE_VAL, Most = -HUGE_VAL;
+            for (const TStep* P = Begin; P < End; ++P) {
+                Least = std::min(Least, P->X);
+                Most = std::max(Most, P->X);
+            }
+            const std::size_t Parts = Count / 2 + 1;
+            const double Scale = static_cast<double>(Parts) / (Most - Least);
+            if (Least < Most && std::isfinite(Scale)) {
+                auto Part = [&](double X) {
+                    const double Place = (X - Least) * Scale;
+                    return Place > 0 ? std::min(static_cast<std::size_t>(Place), Parts - 1) : std::size_t{0};
+                };
+                Within.assign(Parts + 1, 0);
+                for (const TStep* P = Begin; P < End; ++P) ++Within[Part(P->X) + 1];
+                for (std::size_t K = 1; K <= Parts; ++K) Within[K] += Within[K - 1];
+                const std::vector<std::uint32_t> Bounds = Within;
+                Moved.resize(Count);
+                for (const TStep* P = Begin; P < End; ++P) Moved[Within[Part(P->X)]++] = *P;
+                std::copy(Moved.begin(), Moved.end(), Begin);
+                for (std::size_t K = 0; K < Parts; ++K)
+                    if (Bounds[K + 1] - Bounds[K] > 1) Self(Self, Begin + Bounds[K], Begin + Bounds[K + 1]);
+                return;
+            }
             Keys.clear();
-            for (TStep* P = Begin; P < End; ++P) Keys.push_back({P->X, P->Rank, static_cast<std::uint32_t>(P - Begin)});
+            for (TStep* P = Begin; P < End; ++P)
+                Keys.push_back({P->X, static_cast<std::uint64_t>(P->Opens != 0) << 32 | P->Rank, static_cast<std::uint32_t>(P - Begin)});
             std::sort(Keys.begin(), Keys.end(), [](const TKey& P, const TKey& Q) {
                 if (P.X != Q.X) return P.X < Q.X;
-                return P.Rank != Q.Rank ? P.Rank < Q.Rank : P.At < Q.At;
+                return P.Place != Q.Place ? P.Place < Q.Place : P.At < Q.At;
             });
             Moved.clear();
             for (const TKey& K : Keys) Moved.push_back(Begin[K.At]);
             std::copy(Moved.begin(), Moved.end(), Begin);
-            continue;
+            return;
         }
         for (TStep* P = Begin + 1; P < End; ++P) {
             if (!Before(*P, P[-1])) continue;
@@ -630,45 +664,82 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
             for (; Q > Begin && Before(Moved, Q[-1]); --Q) *Q = Q[-1];
             *Q = Moved;
         }
-    }
-    // Groups of the steps at one x, each step's sums those of its group so far, the first's begun
-    // from the sums of the steps at its x in the Lower layers below: the sums come to what one layer
-    // of all these facets would give, added up in the same order, however the facets were parted
-    // into layers.
-    Layer.GroupX.clear();
-    Layer.GroupStart.clear();
+    };
+    for (std::size_t B = 0; B < Buckets; ++B) Order(Order, Sorted + Start[B], Sorted + Start[B + 1]);
+    // Groups of the steps at one x, the ordinary ones and then the steep ones, each step's sums
+    // those of its kind in its group so far. A group of a layer above others begins each kind that
+    // the highest of them with steps of that kind at its x holds with a step of the layer's least
+    // place carrying their sums, which a draught that reaches this layer at all takes: the sums come
+    // to what one layer of all these facets would give, added up in the same order, however the
+    // facets were parted into layers.
+    // The layer's groups and sums are empty until now.
+    Layer.Ranks.reserve(M);
+    Layer.Sums.reserve(M);
     std::vector<std::size_t>& At = Room.LayerAt;
     At.assign(Lower, 0);
-    for (std::size_t K = 0; K < M; ++K) {
-        const TStep& Step = Sorted[K];
-        if (K == 0 || Step.X != Layer.GroupX.back()) {
-            Layer.GroupX.push_back(Step.X);
-            Layer.GroupStart.push_back(static_cast<std::uint32_t>(K));
-            // The highest layer below with steps at this x holds their sums so far.
-            const TStepSums* Carried = nullptr;
-            for (std::size_t L = 0; L < Lower; ++L) {
-                const TStepLayer& Under = Layers[L];
-                std::size_t& G = At[L];
-                while (G < Under.GroupX.size() && Under.GroupX[G] < Step.X) ++G;
-                if (G < Under.GroupX.size() && Under.GroupX[G] == Step.X) Carried = &Under.Sums[Under.GroupStart[G + 1] - 1];
+    const auto Least = static_cast<std::uint32_t>(From);
+    auto Plus = [](const TStepSums& A, const TStepSums& B) { return TStepSums{A.V + B.V, A.S + B.S, A.K + B.K, A.QV + B.QV, A.QS + B.QS}; };
+    for (std::size_t K = 0; K < M;) {
+        const double X = Sorted[K].X;
+        std::size_t Split = K, Last = K + 1;
+        while (Last < M && Sorted[Last].X == X) ++Last;
+        while (Split < Last && Sorted[Split].Opens == 0) ++Split;
+        // The highest layer below with steps of each kind at this x holds their sums so far.
+        const TStepSums* Carried = nullptr;
+        const TStepLayer::TSteepSums* SteepCarried = nullptr;
+        for (std::size_t L = 0; L < Lower; ++L) {
+            const TStepLayer& Under = Layers[L];
+            std::size_t& G = At[L];
+            while (G < Under.GroupX.size() && Under.GroupX[G] < X) ++G;
+            if (G < Under.GroupX.size() && Under.GroupX[G] == X) {
+                if (Under.GroupStart[G + 1] > Under.GroupStart[G]) Carried = &Under.Sums[Under.GroupStart[G + 1] - 1];
+                if (Under.SteepStart[G + 1] > Under.SteepStart[G]) SteepCarried = &Under.Steep[Under.SteepStart[G + 1] - 1];
             }
-            if (Carried) {
-                TStepSums& Sums = Sorted[K].Sums;
-                Sums = {Carried->V + Sums.V, Carried->S + Sums.S, Carried->K + Sums.K, Carried->QV + Sums.QV, Carried->QS + Sums.QS};
-            }
-        } else {
-            const TStepSums& Before = Sorted[K - 1].Sums;
-            TStepSums& Sums = Sorted[K].Sums;
-            Sums = {Before.V + Sums.V, Before.S + Sums.S, Before.K + Sums.K, Before.QV + Sums.QV, Before.QS + Sums.QS};
         }
+        Layer.GroupX.push_back(X);
+        Layer.GroupStart.push_back(static_cast<std::uint32_t>(Layer.Ranks.size()));
+        Layer.SteepStart.push_back(static_cast<std::uint32_t>(Layer.SteepRanks.size()));
+        std::uint32_t GroupLeast = ~std::uint32_t{0};
+        if (Carried) {
+            Layer.Ranks.push_back(Least);
+            Layer.Sums.push_back(*Carried);
+        }
+        for (std::size_t J = K; J < Split; ++J) {
+            const TStepSums& Own = Sorted[J].Sums;
+            Layer.Sums.push_back(Layer.Ranks.size() > Layer.GroupStart.back() ? Plus(Layer.Sums.back(), Own) : Own);
+            Layer.Ranks.push_back(Sorted[J].Rank);
+        }
+        if (Layer.Ranks.size() > Layer.GroupStart.back()) GroupLeast = Layer.Ranks[Layer.GroupStart.back()];
+        Layer.Totals.push_back(Layer.Ranks.size() > Layer.GroupStart.back() ? Layer.Sums.back() : TStepSums{0, 0, 0, 0, 0});
+        if (SteepCarried) {
+            Layer.SteepRanks.push_back(Least);
+            Layer.Steep.push_back(*SteepCarried);
+        }
+        for (std::size_t J = Split; J < Last; ++J) {
+            TStepLayer::TSteepSums Next{Sorted[J].Sums, {0, 0, 0, 0, 0}, Sorted[J].Opens};
+            if (Layer.SteepRanks.size() > Layer.SteepStart.back()) {
+                // Added up in two parts: what each addition rounds off gathered in the second.
+                const TStepLayer::TSteepSums& So = Layer.Steep.back();
+                Next.Low = So.Low;
+                const TStepSums& Own = Sorted[J].Sums;
+                Next.Sums = So.Sums;
+                Next.Low = So.Low;
+                TSectionWalk::Carry(Next.Sums.V, Next.Low.V, Own.V);
+                TSectionWalk::Carry(Next.Sums.S, Next.Low.S, Own.S);
+                TSectionWalk::Carry(Next.Sums.K, Next.Low.K, Own.K);
+                TSectionWalk::Carry(Next.Sums.QV, Next.Low.QV, Own.QV);
+                TSectionWalk::Carry(Next.Sums.QS, Next.Low.QS, Own.QS);
+                Next.Opens += So.Opens;
+            }
+            Layer.Steep.push_back(Next);
+            Layer.SteepRanks.push_back(Sorted[J].Rank);
+        }
+        if (Layer.SteepRanks.size() > Layer.SteepStart.back()) GroupLeast = std::min(GroupLeast, Layer.SteepRanks[Layer.SteepStart.back()]);
+        Layer.GroupLeast.push_back(GroupLeast);
+        K = Last;
     }
-    Layer.GroupStart.push_back(static_cast<std::uint32_t>(M));
-    Layer.Ranks.resize(M);
-    Layer.Sums.resize(M);
-    for (std::size_t K = 0; K < M; ++K) {
-        Layer.Ranks[K] = Sorted[K].Rank;
-        Layer.Sums[K] = Sorted[K].Sums;
-    }
+    Layer.GroupStart.push_back(static_cast<std::uint32_t>(Layer.Ranks.size()));
+    Layer.SteepStart.push_back(static_cast<std::uint32_t>(Layer.SteepRanks.size()));
     Layer.Steps = {};
     return true;
 }
@@ -770,7 +841,7 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     TSectionPiece Pieces[2];
     std::vector<TSectionStep>& Steps = Room.Steps;
     Steps.clear();
-    std::vector<TSectionPiece>& Steep = Room.Steep;
+    std::vector<TSteepStep>& Steep = Room.Steep;
     Steep.clear();
     auto Clip = [&](int I, const std::array<TMVector, 3>& P) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
@@ -843,7 +914,7 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
                 for (int K = 0; K < Count; ++K) {
                     const TSectionPiece& A = Pieces[K];
                     if (IsSteep(A)) {
-                        Steep.push_back(A);
+                        AddSteepSteps(A, Draught, Steep);
                         continue;
                     }
                     double SV, SS, SK;
@@ -912,95 +983,80 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
         if (Layers.size() + 1 >= MostStepLayers) Upto = All;
         AddStepLayer(std::min(Upto, All));
     }
-    // The steep pieces of the waterplane's facets by where they begin, then those of the facets
-    // wholly below, layer by layer, each layer's already so ordered: taken in turn as one list, the
-    // first of those that begin at one x first.
-    if (!Steep.empty())
-        std::stable_sort(Steep.begin(), Steep.end(), [](const TSectionPiece& P, const TSectionPiece& Q) { return P.From < Q.From; });
-    std::size_t NextSteep = 0;
-    // Each layer's next steep piece of a facet wholly below.
-    std::vector<std::size_t>& SteepAt = Room.SteepAt;
-    SteepAt.assign(Layers.size(), 0);
-    auto NextSteepBelow = [&](std::size_t L) {
-        const std::vector<TStepLayer::TSteep>& Pieces = Layers[L].Steep;
-        std::size_t& K = SteepAt[L];
-        while (K < Pieces.size() && Pieces[K].Rank >= BelowRank) ++K;
-        return K < Pieces.size();
-    };
-    // The steep piece that begins first (nullptr for none left), and the list it comes from
-    // (Layers.size() for the waterplane's).
-    auto FirstSteep = [&](std::size_t& From) -> const TSectionPiece* {
-        const TSectionPiece* First = NextSteep < Steep.size() ? &Steep[NextSteep] : nullptr;
-        From = Layers.size();
-        for (std::size_t L = 0; L < Layers.size(); ++L)
-            if (NextSteepBelow(L) && (!First || Layers[L].Steep[SteepAt[L]].Piece.From < First->From)) {
-                First = &Layers[L].Steep[SteepAt[L]].Piece;
-                From = L;
-            }
-        return First;
-    };
+    // The starts and ends of the steep pieces of the waterplane's facets (in one pass, of all the
+    // facets below), by x.
+    if (!Steep.empty()) std::stable_sort(Steep.begin(), Steep.end(), [](const TSteepStep& P, const TSteepStep& Q) { return P.X < Q.X; });
     // Each layer's next group with a facet wholly below.
     std::vector<std::size_t>& At = Room.LayerAt;
     At.assign(Layers.size(), 0);
     auto Next = [&](std::size_t L) {
         const TStepLayer& Layer = Layers[L];
-        const std::uint32_t* const Ranks = Layer.Ranks.data();
+        const std::uint32_t* const Least = Layer.GroupLeast.data();
         const std::size_t Groups = Layer.GroupX.size();
         std::size_t& G = At[L];
-        while (G < Groups && Ranks[Layer.GroupStart[G]] >= BelowRank) ++G;
+        while (G < Groups && Least[G] >= BelowRank) ++G;
         return G < Groups;
+    };
+    // Past the last of Ranks[From] .. Ranks[To - 1] below BelowRank: a station's group is long, and
+    // searched in halves; most are a few steps.
+    auto PastBelow = [BelowRank](const std::uint32_t* Ranks, std::size_t From, std::size_t To) {
+        if (To - From > 16) return static_cast<std::size_t>(std::lower_bound(Ranks + From, Ranks + To, BelowRank) - Ranks);
+        while (From < To && Ranks[From] < BelowRank) ++From;
+        return From;
     };
     // The layers that hold facets wholly below.
     std::size_t Reaching = 0;
     while (Reaching < Layers.size() && Layers[Reaching].From < BelowRank) ++Reaching;
-    for (std::size_t Part2 = 0;;) {
+    std::vector<double>& Ahead = Room.LayerAhead;
+    Ahead.resize(Reaching);
+    for (std::size_t Part2 = 0, Part3 = 0;;) {
         double X = HUGE_VAL;
         bool Any = false;
         auto Nearer = [&X, &Any](double Place) {
             X = Any ? std::min(X, Place) : Place;
             Any = true;
         };
+        // Each layer's next group's x (HUGE_VAL past its last).
         for (std::size_t L = 0; L < Reaching; ++L)
-            if (Next(L)) Nearer(Layers[L].GroupX[At[L]]);
+            if (Next(L)) Nearer(Ahead[L] = Layers[L].GroupX[At[L]]);
+            else Ahead[L] = HUGE_VAL;
         if (Part2 < Steps.size()) Nearer(Steps[Part2].X);
-        std::size_t SteepFrom = 0;
-        if (const TSectionPiece* P = FirstSteep(SteepFrom)) Nearer(P->From);
+        if (Part3 < Steep.size()) Nearer(Steep[Part3].X);
         if (!Any) break;
         Walk.MoveTo(X);
         // The group at X of the highest layer with a facet wholly below there holds the sums of the
-        // steps at X of all the facets below: those of its steps by place by top up to the last
-        // below.
+        // steps at X of all the facets below: those of its steps of each kind by place by top up to
+        // the last below.
         std::size_t Highest = Reaching;
         for (std::size_t L = 0; L < Reaching; ++L)
-            if (Next(L) && Layers[L].GroupX[At[L]] == X) Highest = L, ++At[L];
+            if (Ahead[L] == X) Highest = L, ++At[L];
         if (Highest < Reaching) {
             const TStepLayer& Layer = Layers[Highest];
             const std::size_t G = At[Highest] - 1;
-            const std::uint32_t* const Ranks = Layer.Ranks.data();
-            std::size_t K = Layer.GroupStart[G] + 1;
-            const std::size_t End = Layer.GroupStart[G + 1];
-            // A station's group is long: searched in halves; most are a few steps.
-            if (End - K > 16)
-                K = static_cast<std::size_t>(std::lower_bound(Ranks + K, Ranks + End, BelowRank) - Ranks);
-            else
-                while (K < End && Ranks[K] < BelowRank) ++K;
-            const TStepSums& S = Layer.Sums[K - 1];
-            Walk.Step(Sign * (S.V + Draught * S.QV), Sign * (S.S + Draught * S.QS), Sign * S.K);
+            const std::size_t First = Layer.GroupStart[G], End = Layer.GroupStart[G + 1];
+            if (End > First) {
+                const TStepSums* S = nullptr;
+                if (Layer.Ranks[End - 1] < BelowRank)
+                    S = &Layer.Totals[G];
+                else if (const std::size_t K = PastBelow(Layer.Ranks.data(), First, End); K > First)
+                    S = &Layer.Sums[K - 1];
+                if (S) Walk.Step(Sign * (S->V + Draught * S->QV), Sign * (S->S + Draught * S->QS), Sign * S->K);
+            }
+            const std::size_t SteepFirst = Layer.SteepStart[G], SteepEnd = Layer.SteepStart[G + 1];
+            if (SteepFirst < SteepEnd)
+                if (const std::size_t K = PastBelow(Layer.SteepRanks.data(), SteepFirst, SteepEnd); K > SteepFirst) {
+                    const TStepLayer::TSteepSums& P = Layer.Steep[K - 1];
+                    const TStepSums &S = P.Sums, &Low = P.Low;
+                    Walk.SteepStep(Sign * (S.V + Draught * S.QV), Sign * (S.S + Draught * S.QS), Sign * S.K, P.Opens,
+                                   Sign * (Low.V + Draught * Low.QV), Sign * (Low.S + Draught * Low.QS), Sign * Low.K);
+                }
         }
         for (; Part2 < Steps.size() && Steps[Part2].X == X; ++Part2) Walk.Step(Sign * Steps[Part2].V, Sign * Steps[Part2].S, Sign * Steps[Part2].K);
-        for (const TSectionPiece* P; (P = FirstSteep(SteepFrom)) && P->From == X;) {
-            double V, S, K;
-            P->At(0, Draught, V, S, K);
-            Walk.Open(P->To, Sign * V, Sign * S, Sign * K);
-            if (SteepFrom == Layers.size())
-                ++NextSteep;
-            else
-                ++SteepAt[SteepFrom];
-        }
+        for (; Part3 < Steep.size() && Steep[Part3].X == X; ++Part3)
+            Walk.SteepStep(Sign * Steep[Part3].V, Sign * Steep[Part3].S, Sign * Steep[Part3].K, Steep[Part3].Opens);
         // A step at an x that is no number ends the walk.
         if (!(X == X)) break;
     }
-    Walk.Finish();
     // A stretch measured from the facets across it: those wholly below whole, those of the waterplane
     // clipped, each adding the piece that spans the stretch; the facets found through the tables.
     const double Upper = Draught + Margin;

@@ -179,19 +179,24 @@ private:
     // so far, begun from the sums at its x of the layers below. A waterplane above the first Below
     // facets by top takes from each x the sum of the steps of those facets, from the highest layer
     // that has one of them there. The steps' areas are in two parts, the second to be multiplied by
-    // the waterplane's height.
+    // the waterplane's height. The steep pieces' starts and ends are steps of a channel of their own
+    // (TSectionWalk), summed apart in the same way with the count of pieces open.
     struct TStepSums {
         double V, S, K, QV, QS;
     };
     struct TStepLayer {
         std::size_t From = 0, To = 0;
+        // Each group's x, where its ordinary steps and its steep ones begin, and the least place by
+        // top among them (a draught below that has no facet there).
         std::vector<double> GroupX;
-        std::vector<std::uint32_t> GroupStart;
-        // Each step's x, its facet's place by top and its group's sums so far, in one record;
-        // sized before they are written, not cleared.
+        std::vector<std::uint32_t> GroupStart, SteepStart, GroupLeast;
+        // Each step's x, its facet's place by top, for a steep piece's start 1 and its end -1 (0 for
+        // an ordinary step), and its group's sums so far, in one record; sized before they are
+        // written, not cleared.
         struct TStep {
             double X;
             std::uint32_t Rank;
+            std::int32_t Opens;
             TStepSums Sums;
         };
         // The steps of a layer, and the room they are gathered in before they are sorted, are the
@@ -201,17 +206,24 @@ private:
         // layer or hull object (AllocateBlock), rather than to the heap.
         using TSteps = TLargeVector<TStep>;
         TSteps Steps;
-        // Once the layer is made, the steps' places by top and their sums apart, in the same order
-        // (and Steps given back): a draught looks through the places of every group and reads one
-        // sum of each, so that the places lie close together and the sums it reads in order along x.
+        // Once the layer is made, the ordinary steps' places by top and their sums apart, in the same
+        // order (and Steps given back): a draught looks through the places of every group and reads
+        // one sum of each, so that the places lie close together and the sums it reads in order
+        // along x. A group of a layer above others whose groups at its x hold steps of a kind begins
+        // that kind with a step of the layer's least place that holds what they carry.
         TLargeVector<std::uint32_t> Ranks;
         TLargeVector<TStepSums> Sums;
-        // The steep pieces, which the walk adds up apart (TSectionWalk), by where they begin.
-        struct TSteep {
-            TSectionPiece Piece;
-            std::uint32_t Rank;
+        // The sums of each group's ordinary steps all told (zero for none), one after another: a
+        // draught above every facet of a group reads them, in order along x.
+        TLargeVector<TStepSums> Totals;
+        // The same of the steep pieces' starts and ends, their sums kept in two parts (the second
+        // what the first rounded off), with the count of pieces open so far.
+        struct TSteepSums {
+            TStepSums Sums, Low;
+            std::int64_t Opens;
         };
-        std::vector<TSteep> Steep;
+        TLargeVector<std::uint32_t> SteepRanks;
+        TLargeVector<TSteepSums> Steep;
     };
     mutable std::vector<TStepLayer> Layers;
     // The first draught makes its layer only as far as it reaches.
@@ -267,13 +279,15 @@ private:
     TEnds Fores;
     mutable TAxisBuckets ByAft;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
-    // the waterplane may cut and their corners, and the steps of their parts below it, and the steep pieces.
+    // the waterplane may cut and their corners, the steps of their parts below it and the starts and
+    // ends of their steep pieces.
     struct TRoom {
         std::vector<int> Band;
         std::vector<std::array<TMVector, 3>> BandCorners;
         std::vector<TSectionStep> Steps;
-        std::vector<TSectionPiece> Steep;
-        std::vector<std::size_t> LayerAt, SteepAt;
+        std::vector<TSteepStep> Steep;
+        std::vector<std::size_t> LayerAt;
+        std::vector<double> LayerAhead;
         // A first draught's steps summed at the positions they lie at, in the order the positions are
         // reached, and where each position's sum is (NotReached for none yet).
         std::vector<TSectionStep> AtCorner;

@@ -181,15 +181,31 @@ struct TSectionStep {
 
 // A piece is steep where the area it adds bends by more than this over a unit of x (its edges run
 // nearly across the ship: K is the product of two slopes): steep pieces are short, and a walk that
-// carried their large terms from step to step would be left with their rounding long after they end,
-// so it adds them up afresh on each stretch they span instead.
+// carried their large terms along with the rest of the area would be left with their rounding long
+// after they end, so it carries them by themselves and drops them to nothing once none is open.
 constexpr double SteepPiece = 1e4;
 inline bool IsSteep(const TSectionPiece& P) { return !(std::fabs(P.K) <= SteepPiece); }
 
+// Where a steep piece begins (Opens 1), with V, S and K at its start, or ends (Opens -1), with them
+// at its end taken off.
+struct TSteepStep {
+    double X, V, S, K;
+    int Opens;
+};
+
+// The start and the end of the steep piece P below the waterplane Top, appended.
+inline void AddSteepSteps(const TSectionPiece& P, double Top, std::vector<TSteepStep>& Steep) {
+    double V, S, K;
+    P.At(0, Top, V, S, K);
+    Steep.push_back({P.From, V, S, K, 1});
+    P.At(P.To - P.From, Top, V, S, K);
+    Steep.push_back({P.To, -V, -S, -K, -1});
+}
+
 // The steps of the pieces of a triangle below the waterplane Top that are not steep, appended; the
-// steep ones, to Steep when given (else they count as steps too).
+// steep ones' starts and ends to Steep when given (else they count as ordinary steps too).
 void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, std::vector<TSectionStep>& Steps,
-                     std::vector<TSectionPiece>* Steep = nullptr);
+                     std::vector<TSteepStep>* Steep = nullptr);
 
 // The largest of V + S u + K u^2 over 0 <= u <= W, as the limits at both ends count. Inline: the
 // walk along a hull asks it at every step.
@@ -204,11 +220,11 @@ inline double QuadraticLargest(double V, double S, double K, double W) {
 
 // Follows the section's area along x step by step, and keeps the stretches between steps where it
 // comes nearest its largest: the area so followed gathers rounding from step to step, so the best
-// few are measured again from their own triangles. Steep pieces are kept apart while they last: their
-// terms are carried along by themselves and dropped to nothing once none is open, so that their
-// rounding does not outlast them. A stretch no longer than Narrow is passed over: there the area
-// changes at once (the pieces so short are left out), and the stretches on either side hold its
-// values.
+// few are measured again from their own triangles. The steep pieces are carried in a channel of
+// their own with a count of those open, and the channel is set to exactly nothing whenever the
+// count comes back to none, so that their rounding does not outlast them. A stretch no longer than
+// Narrow is passed over: there the area changes at once (the pieces so short are left out), and the
+// stretches on either side hold its values.
 class TSectionWalk {
 public:
     static constexpr int Kept = 4;
@@ -221,9 +237,21 @@ public:
             FX = X;
             return;
         }
-        // Stretches end where steep pieces end, too.
-        while (FFirstEnd < X && FFirstEnd > FX) Advance(FFirstEnd);
-        Advance(X);
+        const double W = X - FX;
+        if (!(W > 0)) return;
+        const double SteepS = GS + GSLow, SteepK = GK + GKLow;
+        if (W > Narrow) {
+            const double Area = QuadraticLargest(FV + (GV + GVLow), FS + SteepS, FK + SteepK, W);
+            // Kept among the best, an earlier stretch before a later one of the same area.
+            if (FCount < Kept || Area > FBest[Kept - 1].Area) Keep(Area, X);
+        }
+        FV += FS * W + FK * W * W;
+        FS += 2 * FK * W;
+        if (FSteep != 0) {
+            Carry(GV, GVLow, SteepS * W + SteepK * W * W);
+            Carry(GS, GSLow, 2 * SteepK * W);
+        }
+        FX = X;
     }
     // The area changes its course at the place reached.
     void Step(double V, double S, double K) {
@@ -231,10 +259,25 @@ public:
         FS += S;
         FK += K;
     }
-    // Follows the steep pieces still open to their ends.
-    void Finish();
-    // A steep piece begins at the place reached and ends at To: V, S and K at its start.
-    void Open(double To, double V, double S, double K);
+    // Steep pieces begin or end at the place reached: Opens more are open (fewer where it is below
+    // 0), and V, S and K change by as much, each given in two parts (the second what the first
+    // rounded off, or 0). Their terms are large (K up to the product of the slopes of edges running
+    // nearly across the ship), and where many pieces overlap one another in a long run the rounding
+    // of each taken off would stay with the channel until the run ends: the sums are kept in two
+    // parts too, so that what a piece leaves behind once it has ended is far below its own terms.
+    void SteepStep(double V, double S, double K, std::int64_t Opens, double VLow = 0, double SLow = 0, double KLow = 0) {
+        FSteep += Opens;
+        if (FSteep == 0) {
+            GV = GS = GK = GVLow = GSLow = GKLow = 0;
+            return;
+        }
+        Carry(GV, GVLow, V);
+        Carry(GS, GSLow, S);
+        Carry(GK, GKLow, K);
+        GVLow += VLow;
+        GSLow += SLow;
+        GKLow += KLow;
+    }
     // The stretches kept, the best first: Count of them.
     struct TStretch {
         double Area, From, To;
@@ -242,52 +285,26 @@ public:
     int Count() const { return FCount; }
     const TStretch& Stretch(int I) const { return FBest[I]; }
 
-private:
-    // One stretch from the place reached to X, which no steep piece ends inside.
-    void Advance(double X) {
-        const double W = X - FX;
-        if (!(W > 0)) return;
-        if (W > Narrow) {
-            const double Area = QuadraticLargest(FV + GV, FS + GS, FK + GK, W);
-            // Kept among the best, an earlier stretch before a later one of the same area.
-            if (FCount < Kept || Area > FBest[Kept - 1].Area) Keep(Area, X);
-        }
-        FV += FS * W + FK * W * W;
-        FS += 2 * FK * W;
-        if (!FOpen.empty()) {
-            GV += GS * W + GK * W * W;
-            GS += 2 * GK * W;
-        }
-        FX = X;
-        if (!(FFirstEnd > X)) Close();
+    // Sum + Add into Sum, and what the addition rounded off into Low (Sum + Add is exactly the new
+    // Sum plus that).
+    static void Carry(double& Sum, double& Low, double Add) {
+        const double Total = Sum + Add;
+        const double Back = Total - Sum;
+        Low += (Sum - (Total - Back)) + (Add - Back);
+        Sum = Total;
     }
+
+private:
     void Keep(double Area, double X);
-    // The steep pieces that end at the place reached taken off.
-    void Close();
     double Narrow;
     double FX = 0, FV = 0, FS = 0, FK = 0;
     bool FStarted = false;
     int FCount = 0;
     TStretch FBest[Kept];
-    // The steep pieces open: where each began and V, S and K at its start, in places that are used
-    // again once a piece has ended (FFree), and a heap of their ends and places, the first to end at
-    // the front; and that end (HUGE_VAL for none open).
-    struct TOpen {
-        double From, V, S, K;
-    };
-    std::vector<TOpen> FPieces;
-    std::vector<std::uint32_t> FFree;
-    struct TEnd {
-        double To;
-        std::uint32_t Piece;
-    };
-    std::vector<TEnd> FOpen;
-    double FFirstEnd = HUGE_VAL;
-    // What the open steep pieces add at the place reached, carried along like the area; measured
-    // afresh from the pieces themselves once as many have ended as are open, so that the rounding of
-    // taking ended pieces off never builds up.
-    double GV = 0, GS = 0, GK = 0;
-    std::size_t FEnded = 0;
+    // What the open steep pieces add at the place reached, carried along like the area in two parts,
+    // and how many are open.
+    double GV = 0, GS = 0, GK = 0, GVLow = 0, GSLow = 0, GKLow = 0;
+    std::int64_t FSteep = 0;
 };
 
 // The area over one stretch From .. To between steps, added up from the triangles across it (each

@@ -70,13 +70,13 @@ TMeshSums TMeshSummer::Sums() const {
 }
 
 void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, std::vector<TSectionStep>& Steps,
-                     std::vector<TSectionPiece>* Steep) {
+                     std::vector<TSteepStep>* Steep) {
     double V, S, K;
     bool Joined = false;
     for (int I = 0; I < Count; ++I) {
         const TSectionPiece& P = Pieces[I];
         if (Steep && IsSteep(P)) {
-            Steep->push_back(P);
+            AddSteepSteps(P, Top, *Steep);
             Joined = false;
             continue;
         }
@@ -104,72 +104,6 @@ void TSectionWalk::Keep(double Area, double X) {
     FCount = std::min(FCount + 1, Kept);
 }
 
-namespace {
-
-// The heap of open steep pieces keeps the one that ends first at its front.
-struct TEndsLater {
-    template <class TEnd>
-    bool operator()(const TEnd& P, const TEnd& Q) const {
-        return P.To > Q.To;
-    }
-};
-
-}  // namespace
-
-void TSectionWalk::Open(double To, double V, double S, double K) {
-    std::uint32_t Piece;
-    if (FFree.empty()) {
-        Piece = static_cast<std::uint32_t>(FPieces.size());
-        FPieces.push_back({FX, V, S, K});
-    } else {
-        Piece = FFree.back();
-        FFree.pop_back();
-        FPieces[Piece] = {FX, V, S, K};
-    }
-    FOpen.push_back({To, Piece});
-    std::push_heap(FOpen.begin(), FOpen.end(), TEndsLater{});
-    FFirstEnd = FOpen.front().To;
-    GV += V;
-    GS += S;
-    GK += K;
-}
-
-void TSectionWalk::Close() {
-    while (!FOpen.empty() && !(FOpen.front().To > FX)) {
-        const TEnd End = FOpen.front();
-        const TOpen& O = FPieces[End.Piece];
-        const double U = End.To - O.From;
-        GV -= O.V + O.S * U + O.K * U * U;
-        GS -= O.S + 2 * O.K * U;
-        GK -= O.K;
-        FFree.push_back(End.Piece);
-        std::pop_heap(FOpen.begin(), FOpen.end(), TEndsLater{});
-        FOpen.pop_back();
-        ++FEnded;
-    }
-    FFirstEnd = FOpen.empty() ? HUGE_VAL : FOpen.front().To;
-    if (FOpen.empty() || FEnded >= FOpen.size()) {
-        // Measured afresh from the pieces still open (nothing when none is).
-        GV = GS = GK = 0;
-        for (const TEnd& E : FOpen) {
-            const TOpen& O = FPieces[E.Piece];
-            const double U = FX - O.From;
-            GV += O.V + O.S * U + O.K * U * U;
-            GS += O.S + 2 * O.K * U;
-            GK += O.K;
-        }
-        FEnded = 0;
-    }
-}
-
-void TSectionWalk::Finish() {
-    while (!FOpen.empty()) {
-        const double End = FFirstEnd;
-        if (!(End > FX)) break;
-        Advance(End);
-    }
-}
-
 void TStretchArea::Add(const TMVector& P0, const TMVector& P1, const TMVector& P2) {
     TSectionPiece Pieces[2];
     const int N = SectionPiecesOf(P0, P1, P2, Narrow, Pieces);
@@ -186,7 +120,7 @@ double TStretchArea::Largest(double Sign) const { return QuadraticLargest(Sign *
 
 double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Sign, double Narrow) {
     std::vector<TSectionStep> Steps;
-    std::vector<TSectionPiece> Steep;
+    std::vector<TSteepStep> Steep;
     // Each triangle gives up to two pieces of two steps each.
     Steps.reserve(8 * static_cast<std::size_t>(Mesh.Count()));
     TSectionPiece Pieces[2];
@@ -202,18 +136,16 @@ double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Si
         AddSectionSteps(Pieces, SectionPiecesOf(P0, P1, P2, Narrow, Pieces), Top, Steps, &Steep);
     });
     std::stable_sort(Steps.begin(), Steps.end(), [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; });
-    std::stable_sort(Steep.begin(), Steep.end(), [](const TSectionPiece& P, const TSectionPiece& Q) { return P.From < Q.From; });
+    std::stable_sort(Steep.begin(), Steep.end(), [](const TSteepStep& P, const TSteepStep& Q) { return P.X < Q.X; });
     TSectionWalk Walk(Narrow);
     for (std::size_t I = 0, J = 0; I < Steps.size() || J < Steep.size();) {
-        const double X = J == Steep.size() || (I < Steps.size() && Steps[I].X < Steep[J].From) ? Steps[I].X : Steep[J].From;
+        const double X = J == Steep.size() || (I < Steps.size() && Steps[I].X < Steep[J].X) ? Steps[I].X : Steep[J].X;
         Walk.MoveTo(X);
         for (; I < Steps.size() && Steps[I].X == X; ++I) Walk.Step(Sign * Steps[I].V, Sign * Steps[I].S, Sign * Steps[I].K);
-        for (double V, S, K; J < Steep.size() && Steep[J].From == X; ++J) {
-            Steep[J].At(0, Top, V, S, K);
-            Walk.Open(Steep[J].To, Sign * V, Sign * S, Sign * K);
-        }
+        for (; J < Steep.size() && Steep[J].X == X; ++J) Walk.SteepStep(Sign * Steep[J].V, Sign * Steep[J].S, Sign * Steep[J].K, Steep[J].Opens);
+        // A step at an x that is no number ends the walk.
+        if (!(X == X)) break;
     }
-    Walk.Finish();
     // The best stretches measured again from the triangles across them.
     double Best = 0;
     for (int C = 0; C < Walk.Count(); ++C) {

@@ -243,6 +243,11 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
     // station's facets take apart.
     Cases.push_back({"Wigley with a long fin", WigleyWithFin(100, 10, 6.25), Walk});
     Cases.push_back({"Wigley with a corner that is no number", WigleyWithAnOddCorner(100, 10, 6.25), Walk});
+    // Corners a little off the stations: steep pieces of the sections' area start and end at nearly
+    // every corner, in every layer of the steps, and layers above carry those below at shared x.
+    auto Jittered = std::make_unique<TPolygonList>();
+    for (const auto& C : JitteredFlaredHullTriangles(17, 12, 1e-3, 5)) Jittered->Add(TriangleFromVectors(C[0], C[1], C[2]));
+    Cases.push_back({"flared hull with its corners off the stations", std::move(Jittered), Walk});
     // Seeded bodies asked as a table asks them: draughts from the keel up in even steps, the first
     // below the keel and the last over the top.
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;

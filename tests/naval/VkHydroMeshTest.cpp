@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "foundation/GeomFacet.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
+#include "naval/MeshSums.h"
 #include "naval/VkHydro.h"
 #include "naval/HullMeshes.h"
 
@@ -218,4 +221,66 @@ TEST(MeshHydrostatics, WigleyHullMatchesItsClosedForm) {
 
 TEST(Hydrostatics, WaterplaneAtDraughtIsLevel) {
     EXPECT_EQ(WaterplaneAtDraught(2.5), (TMPlane{{0, 0, 1}, 2.5}));
+}
+
+// Steep pieces of the section's area (those of facets whose edges run nearly across the ship) in
+// runs where each begins before the last has ended, so that some are open all along a run: the area
+// the walk follows along x keeps no rounding of the pieces that have ended, however long the run,
+// and none of a run once it is over. Each piece is a bump K u (L - u), a few micrometres long with K
+// up to 1e13 (its terms far beyond its value), over a section of 100; the area of every stretch the
+// walk keeps is measured afresh from the pieces open across it, in long double.
+TEST(SectionWalk, LongRunsOfOverlappingSteepPiecesLeaveNoRoundingBehind) {
+    struct TBump {
+        double From, To, K;
+    };
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(43);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    for (int Seed = 0; Seed < (Long ? 40 : 4); ++Seed) {
+        const int Count = Long ? 12000 : 3000;
+        std::vector<TBump> Bumps;
+        double X = 10 * Unit(Random);
+        for (int I = 0; I < Count; ++I) {
+            // A run ends now and then, and another begins a little farther on.
+            if (I % (Count / 3) == 0 && I > 0) X += 1e-4;
+            const double L = (1 + 2 * Unit(Random)) * 1e-6;
+            Bumps.push_back({X, X + L, -std::pow(10.0, 11 + 2 * Unit(Random))});
+            X += L * (0.3 + 0.4 * Unit(Random));
+        }
+        struct TEvent {
+            double X, V, S, K;
+            int Opens;
+        };
+        std::vector<TEvent> Events;
+        for (const TBump& B : Bumps) {
+            const double L = B.To - B.From, S = -B.K * L;
+            Events.push_back({B.From, 0, S, B.K, 1});
+            Events.push_back({B.To, -(S * L + B.K * L * L), -(S + 2 * B.K * L), -B.K, -1});
+        }
+        std::stable_sort(Events.begin(), Events.end(), [](const TEvent& P, const TEvent& Q) { return P.X < Q.X; });
+        TSectionWalk Walk;
+        for (std::size_t I = 0; I < Events.size();) {
+            const double At = Events[I].X;
+            Walk.MoveTo(At);
+            if (I == 0) Walk.Step(100, 0, 0);
+            for (; I < Events.size() && Events[I].X == At; ++I) Walk.SteepStep(Events[I].V, Events[I].S, Events[I].K, Events[I].Opens);
+        }
+        ASSERT_EQ(Walk.Count(), TSectionWalk::Kept);
+        for (int C = 0; C < Walk.Count(); ++C) {
+            const auto& Kept = Walk.Stretch(C);
+            const long double Middle = (static_cast<long double>(Kept.From) + Kept.To) / 2, W = static_cast<long double>(Kept.To) - Kept.From;
+            long double V = 100, S = 0, K = 0;
+            for (const TBump& B : Bumps)
+                if (B.From < Middle && Middle < B.To) {
+                    const long double U = static_cast<long double>(Kept.From) - B.From, L = static_cast<long double>(B.To) - B.From;
+                    V += B.K * U * (U - L);
+                    S += B.K * (2 * U - L);
+                    K += B.K;
+                }
+            long double Largest = std::max(V, V + S * W + K * W * W);
+            if (const long double U = -S / (2 * K); K < 0 && U > 0 && U < W) Largest = std::max(Largest, V + S * U + K * U * U);
+            EXPECT_NEAR(Kept.Area, static_cast<double>(Largest), 1e-11 * static_cast<double>(Largest))
+                << "seed " << Seed << ", stretch " << C << " from " << Kept.From;
+        }
+    }
 }
