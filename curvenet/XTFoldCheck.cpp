@@ -863,6 +863,70 @@ const TSectorReads& SectorReads(bool FacetsLooked) {
     return Reads[FacetsLooked ? 1 : 0];
 }
 
+// The ridge check's grid: samples a twentieth of the patch apart, kept 2 % inside its sides.
+constexpr int RidgeSteps = 20;
+constexpr int RidgeSide = RidgeSteps + 1;
+double RidgeSample(int K) { return 0.02 + 0.96 * K / RidgeSteps; }
+
+// The first place on the grid whose normal (Normal(A, B) at RidgeSample(A), RidgeSample(B)) lies
+// more than 60 degrees from its neighbour's along either parameter.
+template <typename FNormal, typename FPoint>
+bool FirstRidge(const FNormal& Normal, const FPoint& Point, TMVector& Where) {
+    std::vector<TMVector> N(std::size_t(RidgeSide * RidgeSide));
+    for (int A = 0; A < RidgeSide; ++A)
+        for (int B = 0; B < RidgeSide; ++B) {
+            TMVector Here = Normal(RidgeSample(A), RidgeSample(B));
+            const double L = Norm(Here);
+            N[std::size_t(A * RidgeSide + B)] = L > 0 ? VectorScale(Here, 1 / L) : TMVector{0, 0, 0};
+        }
+    const auto At = [&N](int A, int B) -> const TMVector& { return N[std::size_t(A * RidgeSide + B)]; };
+    for (int A = 0; A < RidgeSide; ++A)
+        for (int B = 0; B < RidgeSide; ++B) {
+            const TMVector& Here = At(A, B);
+            if (Norm(Here) == 0) continue;
+            const bool Turned = (A + 1 < RidgeSide && Norm(At(A + 1, B)) > 0 && VectorDot(Here, At(A + 1, B)) < SectorKink) ||
+                                (B + 1 < RidgeSide && Norm(At(A, B + 1)) > 0 && VectorDot(Here, At(A, B + 1)) < SectorKink);
+            if (Turned) {
+                Where = Point(RidgeSample(A), RidgeSample(B));
+                return true;
+            }
+        }
+    return false;
+}
+
+// A ridge on a four-sided patch (FirstRidge over its surface).
+bool SurfaceRidge(TSurface& S, TMVector& Where) {
+    const auto U = [&S](double A) { return S.MinU() + A * (S.MaxU() - S.MinU()); };
+    const auto V = [&S](double B) { return S.MinV() + B * (S.MaxV() - S.MinV()); };
+    const auto Normal = [&](double A, double B) {
+        const TSurfaceFirstDerivatives D = S.EvaluateFirstDerivatives(U(A), V(B));
+        return VectorCross(D.Su, D.Sv);
+    };
+    const auto Point = [&](double A, double B) { return S.Evaluate(U(A), V(B)); };
+    return FirstRidge(Normal, Point, Where);
+}
+
+// Whether two neighbouring samples of the fold check's grid (Grid's derivatives, sample (A, B) at
+// A Side + B) turn more than 30 degrees apart: a ridge sharp enough for the finer grid of FirstRidge
+// to look for bends the coarse one that much.
+const double RidgeScreenCosine = std::cos(30 * std::numbers::pi / 180);
+bool GridBends(const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid) {
+    std::array<TMVector, Side * Side> N;
+    for (std::size_t K = 0; K < N.size(); ++K) {
+        N[K] = VectorCross(Grid[K].Su, Grid[K].Sv);
+        const double L = Norm(N[K]);
+        N[K] = L > 0 ? VectorScale(N[K], 1 / L) : ZeroVector;
+    }
+    const auto Bent = [](const TMVector& P, const TMVector& Q) { return Norm(P) > 0 && Norm(Q) > 0 && VectorDot(P, Q) < RidgeScreenCosine; };
+    for (int A = 0; A < Side; ++A)
+        for (int B = 0; B < Side; ++B) {
+            const TMVector& Here = N[std::size_t(A * Side + B)];
+            if ((A + 1 < Side && Bent(Here, N[std::size_t((A + 1) * Side + B)])) || (B + 1 < Side && Bent(Here, N[std::size_t(A * Side + B + 1)])))
+                return true;
+        }
+    return false;
+}
+
 // FindFold on the patches as they stand.
 bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TXTSubDivisionPatch* P = Face.SubdivisionPatch()) return P->FindFold(Where);
@@ -881,7 +945,7 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
         const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
         std::array<bool, 4> Bent{};
         return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Grid, GridMean(Grid), Where, Bent) ||
-               SpanFold(*S, Grid, Where) || SidePleat(*S, Bent, Where);
+               SpanFold(*S, Grid, Where) || SidePleat(*S, Bent, Where) || (GridBends(Grid) && SurfaceRidge(*S, Where));
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;
@@ -1162,52 +1226,8 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
     return Folds;
 }
 
-namespace {
-
-// The ridge check's grid: samples a twentieth of the patch apart, kept 2 % inside its sides.
-constexpr int RidgeSteps = 20;
-constexpr int RidgeSide = RidgeSteps + 1;
-double RidgeSample(int K) { return 0.02 + 0.96 * K / RidgeSteps; }
-
-// The first place on the grid whose normal (Normal(A, B) at RidgeSample(A), RidgeSample(B)) lies
-// more than 60 degrees from its neighbour's along either parameter.
-template <typename FNormal, typename FPoint>
-bool FirstRidge(const FNormal& Normal, const FPoint& Point, TMVector& Where) {
-    std::vector<TMVector> N(std::size_t(RidgeSide * RidgeSide));
-    for (int A = 0; A < RidgeSide; ++A)
-        for (int B = 0; B < RidgeSide; ++B) {
-            TMVector Here = Normal(RidgeSample(A), RidgeSample(B));
-            const double L = Norm(Here);
-            N[std::size_t(A * RidgeSide + B)] = L > 0 ? VectorScale(Here, 1 / L) : TMVector{0, 0, 0};
-        }
-    const auto At = [&N](int A, int B) -> const TMVector& { return N[std::size_t(A * RidgeSide + B)]; };
-    for (int A = 0; A < RidgeSide; ++A)
-        for (int B = 0; B < RidgeSide; ++B) {
-            const TMVector& Here = At(A, B);
-            if (Norm(Here) == 0) continue;
-            const bool Turned = (A + 1 < RidgeSide && Norm(At(A + 1, B)) > 0 && VectorDot(Here, At(A + 1, B)) < SectorKink) ||
-                                (B + 1 < RidgeSide && Norm(At(A, B + 1)) > 0 && VectorDot(Here, At(A, B + 1)) < SectorKink);
-            if (Turned) {
-                Where = Point(RidgeSample(A), RidgeSample(B));
-                return true;
-            }
-        }
-    return false;
-}
-
-}  // namespace
-
 bool FindRidge(TXTPatchFace& Face, TMVector& Where) {
-    if (TSurface* S = Face.Surface()) {
-        const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
-        const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
-        const auto Normal = [&](double A, double B) {
-            const TSurfaceFirstDerivatives D = S->EvaluateFirstDerivatives(U(A), V(B));
-            return VectorCross(D.Su, D.Sv);
-        };
-        const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
-        return FirstRidge(Normal, Point, Where);
-    }
+    if (TSurface* S = Face.Surface()) return SurfaceRidge(*S, Where);
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;
     for (int K = 0; K < P->Edges().Count(); ++K) {

@@ -246,6 +246,36 @@ TEST(XTCloseStations, TwoStationsAHairApartLoseAtMostTheStripBetweenThemAndNothi
     }
 }
 
+// A station drawn twice, or a hair from another (its cuts the other's vertices), is one curve drawn
+// twice: the later one is left out of the surface, said with its place, and every face between the
+// other stations is patched. The network lost every patch ("Quillmoor Failed").
+TEST(XTCloseStations, AStationDrawnTwiceOrAHairFromAnotherIsLeftOutAndNoFaceIsLost) {
+    for (const unsigned Seed : SeedsFor(2, 40))
+        for (const double Share : {0.0, 1e-7, 7e-7}) {
+            TPairHull H = RandomPairHull(Seed);
+            H.Stations.erase(std::find(H.Stations.begin(), H.Stations.end(), H.PairAt + H.Apart));
+            H.Apart = Share * H.Length;
+            const auto Pair = std::find(H.Stations.begin(), H.Stations.end(), H.PairAt);
+            const std::string Twin = "St" + std::to_string(Pair - H.Stations.begin() + 1);
+            H.Stations.insert(Pair + 1, H.PairAt + H.Apart);
+            for (const int Type : {3, 9}) {
+                TNet N;
+                BuildPairHull(N, H);
+                N.SetScheme(Type);
+                SCOPED_TRACE("seed " + std::to_string(Seed) + " type " + std::to_string(Type) + " apart " + std::to_string(Share * 1e7) + "e-7" +
+                             " of the size");
+                const std::vector<TFaceSample> Faces = SampleFaces(N);
+                EXPECT_EQ(Faces.size(), 2 * (H.Stations.size() - 2));
+                for (const TFaceSample& F : Faces) {
+                    EXPECT_TRUE(F.Patched);
+                    EXPECT_EQ(F.Fold, "");
+                }
+                EXPECT_TRUE(std::any_of(N.Messages.begin(), N.Messages.end(),
+                                        [&](const TInfoMessage& M) { return M.Text.starts_with(Twin + " ignored between ["); }));
+            }
+        }
+}
+
 // ---- a foredeck whose sheer a station meets forward of the last beam ----
 
 struct TForedeck {
@@ -348,15 +378,15 @@ TEST(XTCloseStations, AForedeckWithAStationEndingOnTheSheerForwardOfTheLastBeamD
 
 // ---- thin strips at the ends, decks with a tip, bulbs with a nose ----
 
-void ExpectPatchedOrNamedWithoutFolds(TNet& N, int Type, double Size);
+void ExpectPatchedOrNamedWithoutFolds(TNet& N, bool EveryFace, double Size);
 
 // The shape Random makes of every seed, built by Build under every scheme of Types: every face of
 // the surface patched or named by a message at its place, and no patch folded; under the default
-// every face patched. Size is the shape's, Name what the trace says of it.
+// every face patched where DefaultPatchesAll. Size is the shape's, Name what the trace says of it.
 template <typename TShape>
 void ExpectPatchedOrNamedWithoutFolds(const std::vector<unsigned>& Seeds, std::initializer_list<int> Types, TShape (*Random)(unsigned),
                                       void (*Build)(TNet&, const TShape&), double (*Size)(const TShape&),
-                                      std::string (*Name)(const TShape&)) {
+                                      std::string (*Name)(const TShape&), bool DefaultPatchesAll = true) {
     for (const unsigned Seed : Seeds) {
         const TShape Shape = Random(Seed);
         for (const int Type : Types) {
@@ -364,14 +394,14 @@ void ExpectPatchedOrNamedWithoutFolds(const std::vector<unsigned>& Seeds, std::i
             Build(N, Shape);
             N.SetScheme(Type);
             SCOPED_TRACE("seed " + std::to_string(Seed) + " type " + std::to_string(Type) + ", " + Name(Shape));
-            ExpectPatchedOrNamedWithoutFolds(N, Type, Size(Shape));
+            ExpectPatchedOrNamedWithoutFolds(N, DefaultPatchesAll && Type == sptGregory, Size(Shape));
         }
     }
 }
 
-void ExpectPatchedOrNamedWithoutFolds(TNet& N, int Type, double Size) {
+void ExpectPatchedOrNamedWithoutFolds(TNet& N, bool EveryFace, double Size) {
     for (const TFaceSample& F : SampleFaces(N)) {
-        if (Type == sptGregory) {
+        if (EveryFace) {
             EXPECT_TRUE(F.Patched) << "a face from " << VectorToStr(F.Box.Min) << " to " << VectorToStr(F.Box.Max) << " lost";
         } else {
             EXPECT_TRUE(F.Patched || NamedIn(N, F.Box, 1e-3 * Size)) << "a face without a patch or a word";
@@ -491,11 +521,13 @@ void BuildBulb(TNet& N, const TBulb& B) {
     }
 }
 
-// Seed 4's nose pleated under the default and types 5 and 9 without a word.
+// Seed 4's nose pleated under the default and types 5 and 9 without a word. A nose face the default
+// cannot patch without a fold is refused by name (5 of the first 150 seeds).
 TEST(XTCloseStations, ABulbsNoseAndARingBesideItArePatchedWithoutAFoldOrNamed) {
     ExpectPatchedOrNamedWithoutFolds<TBulb>(
         SeedsFor(4, 150), {3, 5, 9}, RandomBulb, BuildBulb, [](const TBulb& B) { return B.Length; },
-        [](const TBulb& B) { return std::to_string(B.Rings.size()) + " rings, " + std::to_string(B.Angles.size()) + " longitudinals"; });
+        [](const TBulb& B) { return std::to_string(B.Rings.size()) + " rings, " + std::to_string(B.Angles.size()) + " longitudinals"; },
+        false);
 }
 
 }  // namespace
