@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 #include "curvenet/XTEdges.h"
 #include "curvenet/XTCurve.h"
@@ -22,7 +24,6 @@
 #include "curvenet/XTSubDivisionPatch.h"
 #include "foundation/Errors.h"
 #include "foundation/Geom.h"
-#include "surfaces/LSqrsNPatch.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
 
@@ -638,8 +639,12 @@ TMVector GridMean(const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid)
 }
 
 // Grid holds the patch's first derivatives at the fold check's Side x Side samples (sample (A, B) at
-// A Side + B); Mean is their mean normal.
-bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid, const TMVector& Mean, TMVector& Where) {
+// A Side + B); Mean is their mean normal. Bent[K] says whether side K's normals turn sharply enough
+// by the side, or along it, for a pleat there (SidePleat) to be looked for.
+const double PleatScreenCosine = std::cos(15 * std::numbers::pi / 180);
+const double PleatScreenRowCosine = std::cos(30 * std::numbers::pi / 180);
+bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid, const TMVector& Mean, TMVector& Where,
+                  std::array<bool, 4>& Bent) {
     // Side K as (A, B) of a place Along it and In from it; sides 0 and 1 lie across A.
     const auto On = [](int K, double Along, double In) {
         return K == 0 ? std::pair{In, Along} : K == 1 ? std::pair{1 - In, Along} : K == 2 ? std::pair{Along, In} : std::pair{Along, 1 - In};
@@ -656,7 +661,9 @@ bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side *
         const auto Index = [](double X) { return std::clamp(int(std::lround((X - Sample(0)) / (Sample(Steps) - Sample(0)) * Steps)), 0, Steps); };
         return Grid[std::size_t(Index(At.first) * Side + Index(At.second))];
     };
-    for (int K = 0; K < 4; ++K)
+    Bent = {};
+    for (int K = 0; K < 4; ++K) {
+        TMVector LastOnSide = ZeroVector;
         for (int J = 0; J < Side; ++J) {
             const TSurfaceFirstDerivatives D0 = Derivatives(On(K, Sample(J), 0));
             const TSurfaceFirstDerivatives& D1 = Sampled(On(K, Sample(J), Sample(0)));
@@ -667,6 +674,10 @@ bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side *
             // The normal on the side itself turned off the grid's first row: a side whose cross
             // derivative turns through its tangent (a sliver's side near its tip).
             const TMVector OnSide = VectorCross(D0.Su, D0.Sv);
+            if (Turned(OnSide, Edge, PleatScreenCosine) || Turned(Edge, Next, PleatScreenRowCosine) ||
+                Turned(OnSide, LastOnSide, PleatScreenRowCosine))
+                Bent[std::size_t(K)] = true;
+            LastOnSide = OnSide;
             if (!Turned(Edge, Next, BandTurnCosine) && !Turned(OnSide, Edge, BandTurnCosine) && !Turned(Across0, Across1, BandAcrossCosine) &&
                 L0 <= BandAcrossRatio * L1 && L1 <= BandAcrossRatio * L0)
                 continue;
@@ -702,6 +713,7 @@ bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side *
                 }
             }
         }
+    }
     return false;
 }
 
@@ -740,6 +752,69 @@ bool SpanFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Sid
                     }
                 }
             }
+    return false;
+}
+
+// A four-sided patch can stand up in a pleat along a side: the normal on the side (the neighbour's,
+// where the side is shared) and the one a twentieth in turned far apart, though neither turns back
+// against the patch (a strip a few millimetres wide between two stations, a nose's piece running
+// into a tip, a deck's piece where the sheer meets the centre line at no angle). A fair patch turns
+// a few degrees there; more than 60 degrees within a twentieth of the patch is a fold as plainly as
+// the grid's ridges. The side and the row a twentieth in, at a twentieth's steps along, with the
+// neighbouring normals along the side itself; normals where the derivatives run together (a side
+// collapsed to a point) are no neighbours.
+constexpr int PleatSide = 21;
+constexpr double PleatDepth = 0.05;
+const double PleatCosine = 0.5;
+bool SidePleat(TSurface& S, const std::array<bool, 4>& Bent, TMVector& Where) {
+    const double RangeU = S.MaxU() - S.MinU(), RangeV = S.MaxV() - S.MinV();
+    // A sample's place, its unit normal, and the lengths its derivatives give across the patch.
+    struct TSample {
+        TMVector Point, Normal;
+        double AcrossU = 0, AcrossV = 0;
+    };
+    const auto At = [&](double A, double B) {
+        const TSurfaceFirstDerivatives D = S.EvaluateFirstDerivatives(S.MinU() + A * RangeU, S.MinV() + B * RangeV);
+        TSample P{D.S, VectorCross(D.Su, D.Sv), Norm(D.Su) * std::abs(RangeU), Norm(D.Sv) * std::abs(RangeV)};
+        const double L = Norm(P.Normal);
+        P.Normal = L > 1e-4 * Norm(D.Su) * Norm(D.Sv) ? VectorScale(P.Normal, 1 / L) : ZeroVector;
+        return P;
+    };
+    // Side K's samples (the side itself, then the row a twentieth in), sample J at J (2) + Row.
+    if (Bent == std::array<bool, 4>{}) return false;
+    std::array<std::array<TSample, 2 * PleatSide>, 4> Sides;
+    // The patch's size: the box of its corners and of the samples.
+    TMBox Box;
+    InitEmptyBox(Box);
+    for (const double A : {S.MinU(), S.MaxU()})
+        for (const double B : {S.MinV(), S.MaxV()}) ExtendBoxByVector(S.Evaluate(A, B), Box);
+    for (int K = 0; K < 4; ++K)
+        for (int J = 0; J < PleatSide && Bent[std::size_t(K)]; ++J)
+            for (int Row = 0; Row < 2; ++Row) {
+                const double Along = double(J) / (PleatSide - 1), In = Row == 0 ? 0 : PleatDepth;
+                const auto [A, B] = K == 0 ? std::pair{In, Along} : K == 1 ? std::pair{1 - In, Along} : K == 2 ? std::pair{Along, In} : std::pair{Along, 1 - In};
+                TSample& P = Sides[std::size_t(K)][std::size_t(2 * J + Row)] = At(A, B);
+                ExtendBoxByVector(P.Point, Box);
+            }
+    // A derivative that spans next to nothing of the patch (along a side collapsed to a point, as
+    // a three-sided patch's is) leaves the normal to rounding.
+    const double Least = 1e-6 * VectorDistance(Box.Min, Box.Max);
+    const auto Normal = [Least](const TSample& P) { return P.AcrossU > Least && P.AcrossV > Least ? P.Normal : ZeroVector; };
+    const auto Apart = [](const TMVector& P, const TMVector& Q) { return Norm(P) > 0 && Norm(Q) > 0 && VectorDot(P, Q) < PleatCosine; };
+    for (int K = 0; K < 4; ++K) {
+        if (!Bent[std::size_t(K)]) continue;
+        const auto& Side = Sides[std::size_t(K)];
+        TMVector Before = ZeroVector;
+        for (int J = 0; J < PleatSide; ++J) {
+            const TSample& OnSide = Side[std::size_t(2 * J)];
+            const TMVector Here = Normal(OnSide), In = Normal(Side[std::size_t(2 * J + 1)]);
+            if (Apart(Here, In) || Apart(Here, Before)) {
+                Where = OnSide.Point;
+                return true;
+            }
+            Before = Here;
+        }
+    }
     return false;
 }
 
@@ -788,6 +863,70 @@ const TSectorReads& SectorReads(bool FacetsLooked) {
     return Reads[FacetsLooked ? 1 : 0];
 }
 
+// The ridge check's grid: samples a twentieth of the patch apart, kept 2 % inside its sides.
+constexpr int RidgeSteps = 20;
+constexpr int RidgeSide = RidgeSteps + 1;
+double RidgeSample(int K) { return 0.02 + 0.96 * K / RidgeSteps; }
+
+// The first place on the grid whose normal (Normal(A, B) at RidgeSample(A), RidgeSample(B)) lies
+// more than 60 degrees from its neighbour's along either parameter.
+template <typename FNormal, typename FPoint>
+bool FirstRidge(const FNormal& Normal, const FPoint& Point, TMVector& Where) {
+    std::vector<TMVector> N(std::size_t(RidgeSide * RidgeSide));
+    for (int A = 0; A < RidgeSide; ++A)
+        for (int B = 0; B < RidgeSide; ++B) {
+            TMVector Here = Normal(RidgeSample(A), RidgeSample(B));
+            const double L = Norm(Here);
+            N[std::size_t(A * RidgeSide + B)] = L > 0 ? VectorScale(Here, 1 / L) : TMVector{0, 0, 0};
+        }
+    const auto At = [&N](int A, int B) -> const TMVector& { return N[std::size_t(A * RidgeSide + B)]; };
+    for (int A = 0; A < RidgeSide; ++A)
+        for (int B = 0; B < RidgeSide; ++B) {
+            const TMVector& Here = At(A, B);
+            if (Norm(Here) == 0) continue;
+            const bool Turned = (A + 1 < RidgeSide && Norm(At(A + 1, B)) > 0 && VectorDot(Here, At(A + 1, B)) < SectorKink) ||
+                                (B + 1 < RidgeSide && Norm(At(A, B + 1)) > 0 && VectorDot(Here, At(A, B + 1)) < SectorKink);
+            if (Turned) {
+                Where = Point(RidgeSample(A), RidgeSample(B));
+                return true;
+            }
+        }
+    return false;
+}
+
+// A ridge on a four-sided patch (FirstRidge over its surface).
+bool SurfaceRidge(TSurface& S, TMVector& Where) {
+    const auto U = [&S](double A) { return S.MinU() + A * (S.MaxU() - S.MinU()); };
+    const auto V = [&S](double B) { return S.MinV() + B * (S.MaxV() - S.MinV()); };
+    const auto Normal = [&](double A, double B) {
+        const TSurfaceFirstDerivatives D = S.EvaluateFirstDerivatives(U(A), V(B));
+        return VectorCross(D.Su, D.Sv);
+    };
+    const auto Point = [&](double A, double B) { return S.Evaluate(U(A), V(B)); };
+    return FirstRidge(Normal, Point, Where);
+}
+
+// Whether two neighbouring samples of the fold check's grid (Grid's derivatives, sample (A, B) at
+// A Side + B) turn more than 30 degrees apart: a ridge sharp enough for the finer grid of FirstRidge
+// to look for bends the coarse one that much.
+const double RidgeScreenCosine = std::cos(30 * std::numbers::pi / 180);
+bool GridBends(const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid) {
+    std::array<TMVector, Side * Side> N;
+    for (std::size_t K = 0; K < N.size(); ++K) {
+        N[K] = VectorCross(Grid[K].Su, Grid[K].Sv);
+        const double L = Norm(N[K]);
+        N[K] = L > 0 ? VectorScale(N[K], 1 / L) : ZeroVector;
+    }
+    const auto Bent = [](const TMVector& P, const TMVector& Q) { return Norm(P) > 0 && Norm(Q) > 0 && VectorDot(P, Q) < RidgeScreenCosine; };
+    for (int A = 0; A < Side; ++A)
+        for (int B = 0; B < Side; ++B) {
+            const TMVector& Here = N[std::size_t(A * Side + B)];
+            if ((A + 1 < Side && Bent(Here, N[std::size_t((A + 1) * Side + B)])) || (B + 1 < Side && Bent(Here, N[std::size_t(A * Side + B + 1)])))
+                return true;
+        }
+    return false;
+}
+
 // FindFold on the patches as they stand.
 bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TXTSubDivisionPatch* P = Face.SubdivisionPatch()) return P->FindFold(Where);
@@ -804,8 +943,9 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
             return VectorCross(D.Su, D.Sv);
         };
         const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
-        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Grid, GridMean(Grid), Where) ||
-               SpanFold(*S, Grid, Where);
+        std::array<bool, 4> Bent{};
+        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Grid, GridMean(Grid), Where, Bent) ||
+               SpanFold(*S, Grid, Where) || SidePleat(*S, Bent, Where) || (GridBends(Grid) && SurfaceRidge(*S, Where));
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;
@@ -841,10 +981,11 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
             }
         }
     }
-    // The least-squares patch without cross derivatives stands up so; the others, handed on from
-    // such a bend, fold in the four-sided schemes instead.
-    const auto* LeastSquares = dynamic_cast<const TLeastSquaresNPatch*>(P);
-    const double Kink = LeastSquares != nullptr && LeastSquares->TangentContinuity == 0 ? SectorKink : 0;
+    // Neighbouring normals turned more than 60 degrees apart on a sector's samples or its rim are a
+    // pleat under every N-sided scheme: the four-sided schemes the face is then handed on to are
+    // looked at for the same pleats along their sides, and the face ends patched from its curves
+    // alone, with its crease said, where they pleat too.
+    const double Kink = SectorKink;
     // Every place a sector is read at, at once: the footprint's share of that work is the same for
     // every patch on it.
     const TSectorReads& Reads = SectorReads(FacetsLooked);
@@ -1085,52 +1226,8 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
     return Folds;
 }
 
-namespace {
-
-// The ridge check's grid: samples a twentieth of the patch apart, kept 2 % inside its sides.
-constexpr int RidgeSteps = 20;
-constexpr int RidgeSide = RidgeSteps + 1;
-double RidgeSample(int K) { return 0.02 + 0.96 * K / RidgeSteps; }
-
-// The first place on the grid whose normal (Normal(A, B) at RidgeSample(A), RidgeSample(B)) lies
-// more than 60 degrees from its neighbour's along either parameter.
-template <typename FNormal, typename FPoint>
-bool FirstRidge(const FNormal& Normal, const FPoint& Point, TMVector& Where) {
-    std::vector<TMVector> N(std::size_t(RidgeSide * RidgeSide));
-    for (int A = 0; A < RidgeSide; ++A)
-        for (int B = 0; B < RidgeSide; ++B) {
-            TMVector Here = Normal(RidgeSample(A), RidgeSample(B));
-            const double L = Norm(Here);
-            N[std::size_t(A * RidgeSide + B)] = L > 0 ? VectorScale(Here, 1 / L) : TMVector{0, 0, 0};
-        }
-    const auto At = [&N](int A, int B) -> const TMVector& { return N[std::size_t(A * RidgeSide + B)]; };
-    for (int A = 0; A < RidgeSide; ++A)
-        for (int B = 0; B < RidgeSide; ++B) {
-            const TMVector& Here = At(A, B);
-            if (Norm(Here) == 0) continue;
-            const bool Turned = (A + 1 < RidgeSide && Norm(At(A + 1, B)) > 0 && VectorDot(Here, At(A + 1, B)) < SectorKink) ||
-                                (B + 1 < RidgeSide && Norm(At(A, B + 1)) > 0 && VectorDot(Here, At(A, B + 1)) < SectorKink);
-            if (Turned) {
-                Where = Point(RidgeSample(A), RidgeSample(B));
-                return true;
-            }
-        }
-    return false;
-}
-
-}  // namespace
-
 bool FindRidge(TXTPatchFace& Face, TMVector& Where) {
-    if (TSurface* S = Face.Surface()) {
-        const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
-        const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
-        const auto Normal = [&](double A, double B) {
-            const TSurfaceFirstDerivatives D = S->EvaluateFirstDerivatives(U(A), V(B));
-            return VectorCross(D.Su, D.Sv);
-        };
-        const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
-        return FirstRidge(Normal, Point, Where);
-    }
+    if (TSurface* S = Face.Surface()) return SurfaceRidge(*S, Where);
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;
     for (int K = 0; K < P->Edges().Count(); ++K) {

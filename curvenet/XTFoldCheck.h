@@ -70,7 +70,10 @@ private:
 // a sector can turn over within a hundredth of a side or of a seam with its neighbour), a finer walk wherever two chords of a sector's grid line turn
 // sharply, for a pleat running back on itself, and arcs round a sector's outline corner where its
 // grid lines turn sharply there, for a wedge turned over; or two facets of its subdivision patch
-// sharing a side. Where is a point of the patch there. False without a fold or without a patch.
+// sharing a side. A pleat counts as a fold: on a four-sided patch, a normal on a side more than 60
+// degrees from the one a twentieth in, or from its neighbour a twentieth along (looked for along the
+// sides the grid shows bending sharply); on a sector, neighbouring samples more than 60 degrees apart.
+// Where is a point of the patch there. False without a fold or without a patch.
 bool FindFold(TXTPatchFace& Face, TMVector& Where);
 
 // A ridge in Face's patch: neighbouring normals more than 60 degrees apart on a 21 x 21 grid over

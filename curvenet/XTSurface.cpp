@@ -671,6 +671,7 @@ void TXTSurface::BuildEdges(const std::vector<std::vector<TBeadAddress>>& Cuts) 
         CutSpan(*Cut.Curve, Cut.Span, Cut.Parameters,
                 std::vector<TVertex*>(VertexOf.begin() + static_cast<std::ptrdiff_t>(Cut.First),
                                       VertexOf.begin() + static_cast<std::ptrdiff_t>(Cut.First + Cut.Parameters.size())));
+    DropDoubledEdges(Tolerance);
     DropDanglingVertices();
     // Removed tails leave holes in the containers, which would make every index lookup of the face
     // finder a tree walk.
@@ -765,6 +766,73 @@ void TXTSurface::CutSpan(TXTCurve& C, int SpanIndex, const std::vector<double>& 
         E->Curve = &C;
         E->StartAddress = {SpanIndex, Parameters[I]};
         E->EndAddress = {SpanIndex, Parameters[I + 1]};
+    }
+}
+
+namespace {
+
+// Count + 1 points of the edge's piece of its curve, evenly in its span's parameter.
+std::vector<TMVector> EdgePoints(const TXTEdge& E, int Count) {
+    std::vector<TMVector> P(static_cast<std::size_t>(Count + 1));
+    TXTSegment* Span = E.Curve->Segments().Items(E.StartAddress.SegmentIndex);
+    for (int K = 0; K <= Count; ++K)
+        Span->PositionAt(E.StartAddress.T + (E.EndAddress.T - E.StartAddress.T) * K / Count, P[static_cast<std::size_t>(K)]);
+    return P;
+}
+
+// Whether every point of Points lies within Tolerance of the polyline Line.
+bool WithinOfLine(const std::vector<TMVector>& Points, const std::vector<TMVector>& Line, double Tolerance) {
+    for (const TMVector& P : Points) {
+        bool Near = false;
+        for (std::size_t K = 0; K + 1 < Line.size() && !Near; ++K) {
+            const TMVector D = VectorFromTo(Line[K], Line[K + 1]);
+            const double Along = VectorDot(D, D);
+            const double T = Along > 0 ? std::clamp(VectorDot(VectorFromTo(Line[K], P), D) / Along, 0.0, 1.0) : 0.0;
+            Near = VectorDistance(VectorAddScaled(Line[K], T, D), P) <= Tolerance;
+        }
+        if (!Near) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TXTSurface::DropDoubledEdges(double Tolerance) {
+    // Two edges joining the same two vertices along one line are one curve drawn twice: no face lies
+    // between them, and the face finder, finding none, would give up on the whole network. The later
+    // curve's edge goes; the surface passes through the earlier one.
+    TEdges& Edges = FManifold->Edges();
+    std::map<std::pair<const TVertex*, const TVertex*>, std::vector<TXTEdge*>> ByEnds;
+    std::vector<TXTEdge*> Doubled;
+    constexpr int Steps = 32;
+    for (int I = 0; I < Edges.Count(); ++I) {
+        auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I));
+        if (E == nullptr || E->Curve == nullptr || E->Fin1() == nullptr || E->Fin2() == nullptr) continue;
+        const TVertex* A = E->Fin1()->GetVertex();
+        const TVertex* B = E->Fin2()->GetVertex();
+        if (A == nullptr || B == nullptr || A == B) continue;
+        std::vector<TXTEdge*>& Alike = ByEnds[std::minmax(A, B)];
+        const auto Runs = [&](const TXTEdge* F) {
+            if (F->Curve == E->Curve) return false;
+            const std::vector<TMVector> P = EdgePoints(*E, Steps), Q = EdgePoints(*F, Steps);
+            return WithinOfLine(P, Q, Tolerance) && WithinOfLine(Q, P, Tolerance);
+        };
+        if (std::any_of(Alike.begin(), Alike.end(), Runs))
+            Doubled.push_back(E);
+        else
+            Alike.push_back(E);
+    }
+    for (TXTEdge* E : Doubled) {
+        const TMVector A = E->Fin1()->Position();
+        const TMVector B = E->Fin2()->Position();
+        TInfoMessage M;
+        M.Text = FormatWithPoint("%s ignored between [%0.3f, %0.3f, %0.3f] - [%0.3f, %0.3f, %0.3f]",
+                                 {E->Curve->GetName(), A.X, A.Y, A.Z, B.X, B.Y, B.Z});
+        InitEmptyBox(M.Box);
+        ExtendBoxByVector(A, M.Box);
+        ExtendBoxByVector(B, M.Box);
+        Report(M);
+        FManifold->DeleteEdge(E);
     }
 }
 

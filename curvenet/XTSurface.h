@@ -228,6 +228,10 @@ private:
     void CutSpan(TXTCurve& C, int SpanIndex, const std::vector<double>& Parameters, const std::vector<TVertex*>& At);
     // Repeats until a pass removes no vertex with one edge; each removal is reported.
     void DropDanglingVertices();
+    // Drops every edge that joins the two vertices an edge of another curve before it joins, running
+    // within Tolerance of that edge all the way (a station drawn twice, or a hair from another, so
+    // that their cuts became the same vertices); each removal is reported as a dangling edge's is.
+    void DropDoubledEdges(double Tolerance);
     // What the outline test finds on the faces as they stand: the loops of one closed curve are
     // made exterior, and the largest loop is the outline when the others cover it as one sheet
     // (or fold back over it). Works out the loop areas (those of faces kept whole are reused).

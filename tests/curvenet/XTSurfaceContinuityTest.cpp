@@ -1250,6 +1250,8 @@ int UnpatchedFaces(TNet& N) {
 // refused, with the place of the fold, again when the surface is generated anew; under a scheme whose
 // patch does not fold it is patched again. The least-squares N-sided patch folds there too: the face
 // is split, or takes four-sided Gregory patches where its pieces fold as well, and keeps a surface.
+// The Coons patch stands up in a pleat along a side of the notch (its normal turns 63 degrees within
+// a twentieth of the patch), and is refused as well.
 TEST(XTSurfaceFoldCheck, AFaceWhosePatchFoldsIsRefusedAloneUntilASchemeFits) {
     TNet N;
     // Seed 3 folded so until the ribbons of a curve ending where another runs on took the plane of
@@ -1271,11 +1273,11 @@ TEST(XTSurfaceFoldCheck, AFaceWhosePatchFoldsIsRefusedAloneUntilASchemeFits) {
     N.Surface->Changed();
     EXPECT_EQ(UnpatchedFaces(N), 1);
     EXPECT_EQ(Refusals(), 1);
-    for (const TXTPatchType Type : {sptCoons, sptLSqrsNPatch_C0}) {
+    for (const auto& [Type, Refused] : {std::pair{sptCoons, 1}, std::pair{sptLSqrsNPatch_C0, 0}}) {
         O.PatchType = Type;
         N.Surface->SetOptions(O);
-        EXPECT_EQ(UnpatchedFaces(N), 0) << "type " << int(Type);
-        EXPECT_EQ(Refusals(), 0) << "type " << int(Type);
+        EXPECT_EQ(UnpatchedFaces(N), Refused) << "type " << int(Type);
+        EXPECT_EQ(Refusals(), Refused) << "type " << int(Type);
         EXPECT_EQ(Measure(N, false).Folds, 0) << "type " << int(Type);
     }
 }
