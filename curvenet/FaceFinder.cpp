@@ -214,8 +214,9 @@ void TQuillmoor::SetAllActive() {
 }
 
 void TQuillmoor::SetVertexActive(TVertex* V, bool Value) {
-    VD(V).Active = Value;
-    for (int I = 0; I < V->EdgeCount(); ++I) ED(V->Edge(I)).Active = Value;
+    const int VI = V->Index();
+    FVertexData[static_cast<std::size_t>(VI)].Active = Value;
+    for (const TArc* A = ArcsBegin(VI); A != ArcsEnd(VI); ++A) FEdgeData[static_cast<std::size_t>(A->EdgeIndex)].Active = Value;
 }
 
 void TQuillmoor::LabelPieces() {
@@ -252,18 +253,18 @@ bool TQuillmoor::IsDisconnectedAround(const std::vector<TVertex*>& Removed) {
     // neighbour of a removed vertex, so the rest hangs together exactly when those neighbours do.
     // An active edge between two removed vertices is a part of its own.
     ++FSearchRun;
-    std::vector<TVertex*> Seeds;
+    std::vector<TVertex*>& Seeds = FFillSeeds;
+    Seeds.clear();
     bool Chord = false;
     for (TVertex* V : Removed)
-        for (int J = 0; J < V->EdgeCount(); ++J) {
-            TEdge* E = V->Edge(J);
-            TVertex* W = E->OtherVertex(V);
+        for (const TArc* A = ArcsBegin(V->Index()); A != ArcsEnd(V->Index()); ++A) {
+            TVertex* W = A->Other;
             if (W == nullptr) continue;
-            if (!VD(W).Active) {
-                Chord = Chord || ED(E).Active;
+            TVertexData& D = FVertexData[static_cast<std::size_t>(A->OtherIndex)];
+            if (!D.Active) {
+                Chord = Chord || FEdgeData[static_cast<std::size_t>(A->EdgeIndex)].Active;
                 continue;
             }
-            TVertexData& D = VD(W);
             if (D.SearchRun == FSearchRun) continue;
             D.SearchRun = FSearchRun;
             D.Group = static_cast<int>(Seeds.size());
@@ -292,12 +293,15 @@ bool TQuillmoor::IsDisconnectedAround(const std::vector<TVertex*>& Removed) {
     // One breadth-first search per seed, taking turns; searches that meet merge. A search that
     // runs dry while others remain has found a piece of its own.
     const std::size_t N = Seeds.size();
-    std::vector<int> Parent(N);
-    std::vector<std::vector<TVertex*>> Queue(N);
-    std::vector<std::size_t> Head(N, 0);
+    std::vector<int>& Parent = FFillParent;
+    std::vector<std::vector<TVertex*>>& Queue = FFillQueue;
+    std::vector<std::size_t>& Head = FFillHead;
+    Parent.resize(N);
+    if (Queue.size() < N) Queue.resize(N);
+    Head.assign(N, 0);
     for (std::size_t G = 0; G < N; ++G) {
         Parent[G] = static_cast<int>(G);
-        Queue[G].push_back(Seeds[G]);
+        Queue[G].assign(1, Seeds[G]);
     }
     const auto Find = [&Parent](int G) {
         while (Parent[static_cast<std::size_t>(G)] != G) G = Parent[static_cast<std::size_t>(G)] = Parent[static_cast<std::size_t>(Parent[static_cast<std::size_t>(G)])];
@@ -344,14 +348,16 @@ bool TQuillmoor::IsSeparatingEdge(TEdge* E) {
     TVertex* B = E->Fin2()->GetVertex();
     SetVertexActive(A, false);
     SetVertexActive(B, false);
-    const bool Result = IsDisconnectedAround({A, B});
+    FRemoved.assign({A, B});
+    const bool Result = IsDisconnectedAround(FRemoved);
     SetVertexActive(A, true);
     SetVertexActive(B, true);
     return Result;
 }
 
 bool TQuillmoor::IsSeparatingCycle(const TQMCycle& C) {
-    std::vector<TVertex*> Removed;
+    std::vector<TVertex*>& Removed = FRemoved;
+    Removed.clear();
     for (const TQMCycleEdge& X : C.Ring) {
         for (TVertex* V : {X.Edge->Fin1()->GetVertex(), X.Edge->Fin2()->GetVertex()}) {
             VD(V).Active = false;
@@ -826,6 +832,11 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Wi
                 Q.FArcStart.clear();
                 Q.FVertices.clear();
                 Q.FLengths.clear();
+                Q.FFillSeeds.clear();
+                Q.FFillParent.clear();
+                Q.FFillQueue.clear();
+                Q.FFillHead.clear();
+                Q.FRemoved.clear();
             }
         } Release{*this};
 

@@ -207,6 +207,14 @@ private:
     std::array<int, 2> FUnsettled{};
     std::array<int, 2> FOpenArcs{};
     int RootSlot(const TVertex* Root) const { return Root == FRoots[0] ? 0 : 1; }
+    // Work lists of IsDisconnectedAround (its searches' seeds, merged groups, waiting lists and their
+    // heads) and of what is taken out before it is called, kept from call to call: it is called for
+    // every edge and every candidate cycle.
+    std::vector<TVertex*> FFillSeeds;
+    std::vector<int> FFillParent;
+    std::vector<std::vector<TVertex*>> FFillQueue;
+    std::vector<std::size_t> FFillHead;
+    std::vector<TVertex*> FRemoved;
     std::vector<int> FPieceOf;          // by vertex index: the piece of the graph it lies in
     std::vector<std::size_t> FPieceSize;  // by piece: its vertices
     int FSearchRun = 0;
