@@ -843,10 +843,12 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Wi
         // The faces the order of the edges round the vertices gives: where the shortest cycles
         // found below take another face (they miss faces with inward corners, an L or a U), these
         // are the faces drawn.
+        // Loops handed over that name an edge the network lacks are traced again.
         if (GivenLoops != nullptr && GivenLoops->Traced) Traced = LoopFins(*FManifold, GivenLoops->Loops);
-        if (GivenLoops == nullptr || (GivenLoops->Traced && !Traced)) Traced = TraceFaceLoops(*FManifold);
+        const bool Handed = GivenLoops != nullptr && (!GivenLoops->Traced || Traced.has_value());
+        if (!Handed) Traced = TraceFaceLoops(*FManifold);
         if (Witness != nullptr) {
-            if (GivenLoops != nullptr && Traced.has_value() == GivenLoops->Traced) {
+            if (Handed) {
                 Witness->Traced = *GivenLoops;
             } else {
                 Witness->Traced.Traced = Traced.has_value();
