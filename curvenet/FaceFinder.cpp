@@ -75,6 +75,26 @@ std::vector<std::vector<int>> LoopNumbers(const TFaceLoops& Loops) {
     return N;
 }
 
+// The fins of Manifold the loop numbers stand for; nothing where a number names no edge.
+std::optional<TFaceLoops> LoopFins(TManifold& Manifold, const std::vector<std::vector<int>>& Numbers) {
+    TEdgeContainer& Edges = Manifold.Edges();
+    TFaceLoops Loops;
+    Loops.reserve(Numbers.size());
+    for (const std::vector<int>& Loop : Numbers) {
+        Loops.emplace_back();
+        Loops.back().reserve(Loop.size());
+        for (const int N : Loop) {
+            const int Index = (N > 0 ? N : -N) - 1;
+            if (Index < 0 || Index >= Edges.Count()) return std::nullopt;
+            TEdge* E = Edges.Edge(Index);
+            TFin* F = N > 0 ? E->Fin1() : E->Fin2();
+            if (F == nullptr) return std::nullopt;
+            Loops.back().push_back(F);
+        }
+    }
+    return Loops;
+}
+
 // The vector area of a loop, from its corners' places.
 TMVector LoopArea(const std::vector<TMVector>& Corners) {
     TMVector Area{0, 0, 0};
@@ -194,8 +214,9 @@ void TQuillmoor::SetAllActive() {
 }
 
 void TQuillmoor::SetVertexActive(TVertex* V, bool Value) {
-    VD(V).Active = Value;
-    for (int I = 0; I < V->EdgeCount(); ++I) ED(V->Edge(I)).Active = Value;
+    const int VI = V->Index();
+    FVertexData[static_cast<std::size_t>(VI)].Active = Value;
+    for (const TArc* A = ArcsBegin(VI); A != ArcsEnd(VI); ++A) FEdgeData[static_cast<std::size_t>(A->EdgeIndex)].Active = Value;
 }
 
 void TQuillmoor::LabelPieces() {
@@ -232,18 +253,18 @@ bool TQuillmoor::IsDisconnectedAround(const std::vector<TVertex*>& Removed) {
     // neighbour of a removed vertex, so the rest hangs together exactly when those neighbours do.
     // An active edge between two removed vertices is a part of its own.
     ++FSearchRun;
-    std::vector<TVertex*> Seeds;
+    std::vector<TVertex*>& Seeds = FFillSeeds;
+    Seeds.clear();
     bool Chord = false;
     for (TVertex* V : Removed)
-        for (int J = 0; J < V->EdgeCount(); ++J) {
-            TEdge* E = V->Edge(J);
-            TVertex* W = E->OtherVertex(V);
+        for (const TArc* A = ArcsBegin(V->Index()); A != ArcsEnd(V->Index()); ++A) {
+            TVertex* W = A->Other;
             if (W == nullptr) continue;
-            if (!VD(W).Active) {
-                Chord = Chord || ED(E).Active;
+            TVertexData& D = FVertexData[static_cast<std::size_t>(A->OtherIndex)];
+            if (!D.Active) {
+                Chord = Chord || FEdgeData[static_cast<std::size_t>(A->EdgeIndex)].Active;
                 continue;
             }
-            TVertexData& D = VD(W);
             if (D.SearchRun == FSearchRun) continue;
             D.SearchRun = FSearchRun;
             D.Group = static_cast<int>(Seeds.size());
@@ -272,12 +293,15 @@ bool TQuillmoor::IsDisconnectedAround(const std::vector<TVertex*>& Removed) {
     // One breadth-first search per seed, taking turns; searches that meet merge. A search that
     // runs dry while others remain has found a piece of its own.
     const std::size_t N = Seeds.size();
-    std::vector<int> Parent(N);
-    std::vector<std::vector<TVertex*>> Queue(N);
-    std::vector<std::size_t> Head(N, 0);
+    std::vector<int>& Parent = FFillParent;
+    std::vector<std::vector<TVertex*>>& Queue = FFillQueue;
+    std::vector<std::size_t>& Head = FFillHead;
+    Parent.resize(N);
+    if (Queue.size() < N) Queue.resize(N);
+    Head.assign(N, 0);
     for (std::size_t G = 0; G < N; ++G) {
         Parent[G] = static_cast<int>(G);
-        Queue[G].push_back(Seeds[G]);
+        Queue[G].assign(1, Seeds[G]);
     }
     const auto Find = [&Parent](int G) {
         while (Parent[static_cast<std::size_t>(G)] != G) G = Parent[static_cast<std::size_t>(G)] = Parent[static_cast<std::size_t>(Parent[static_cast<std::size_t>(G)])];
@@ -324,14 +348,16 @@ bool TQuillmoor::IsSeparatingEdge(TEdge* E) {
     TVertex* B = E->Fin2()->GetVertex();
     SetVertexActive(A, false);
     SetVertexActive(B, false);
-    const bool Result = IsDisconnectedAround({A, B});
+    FRemoved.assign({A, B});
+    const bool Result = IsDisconnectedAround(FRemoved);
     SetVertexActive(A, true);
     SetVertexActive(B, true);
     return Result;
 }
 
 bool TQuillmoor::IsSeparatingCycle(const TQMCycle& C) {
-    std::vector<TVertex*> Removed;
+    std::vector<TVertex*>& Removed = FRemoved;
+    Removed.clear();
     for (const TQMCycleEdge& X : C.Ring) {
         for (TVertex* V : {X.Edge->Fin1()->GetVertex(), X.Edge->Fin2()->GetVertex()}) {
             VD(V).Active = false;
@@ -443,8 +469,12 @@ bool TQuillmoor::IsAdmissible(TVertex* V, int VI, const TArc& Arc) {
     return !(O != nullptr && O->PrevFin != nullptr && O->PrevFin->GetEdge() == E);
 }
 
+bool TQuillmoor::CanClose(TEdge* E, TEdge* Seed) {
+    return E != Seed && FacedFins(E) < 2 && ED(E).InHeap;
+}
+
 bool TQuillmoor::IsClosingEdge(TEdge* E, TEdge* Seed) {
-    if (E == Seed || FacedFins(E) == 2 || !ED(E).InHeap) return false;
+    if (!CanClose(E, Seed)) return false;
     const TVertex* A = E->Fin1()->GetVertex();
     const TVertex* B = E->Fin2()->GetVertex();
     if (A == nullptr || B == nullptr) return false;
@@ -464,7 +494,11 @@ void TQuillmoor::StartSearch(TEdge* Seed) {
     }
     FTouched.clear();
     FQueue.clear();
+    FRoots = {Seed->Fin1()->GetVertex(), Seed->Fin2()->GetVertex()};
+    FUnsettled = {0, 0};
+    FOpenArcs = {0, 0};
     for (TVertex* End : {Seed->Fin1()->GetVertex(), Seed->Fin2()->GetVertex()}) {
+        if (VD(End).Distance == Unreached) ++FUnsettled[RootSlot(End)];
         VD(End).Distance = 0;
         VD(End).Predecessor = Seed;
         VD(End).Root = End;
@@ -508,7 +542,13 @@ TVertex* TQuillmoor::SettleNext() {
         const double Near = D.Distance + FLengths[static_cast<std::size_t>(A->EdgeIndex)];
         Compared(Near, WD.Distance);
         if (Near < WD.Distance) {
-            if (WD.Distance == Unreached) FTouched.push_back(W);
+            if (WD.Distance == Unreached) {
+                FTouched.push_back(W);
+                ++FUnsettled[RootSlot(D.Root)];
+            } else if (WD.Root != D.Root) {
+                --FUnsettled[RootSlot(WD.Root)];
+                ++FUnsettled[RootSlot(D.Root)];
+            }
             WD.Distance = Near;
             WD.Predecessor = A->Edge;
             WD.Root = D.Root;
@@ -516,6 +556,7 @@ TVertex* TQuillmoor::SettleNext() {
         }
     }
     D.Visited = true;
+    --FUnsettled[RootSlot(D.Root)];
     return V;
 }
 
@@ -566,25 +607,39 @@ void TQuillmoor::CloseSeed(TEdge* Seed) {
         TVertex* V = SettleNext();
         if (V != nullptr) {
             const int VI = V->Index();
+            const int Slot = RootSlot(FVertexData[static_cast<std::size_t>(VI)].Root);
             for (const TArc* A = ArcsBegin(VI); A != ArcsEnd(VI); ++A) {
                 TVertex* W = A->Other;
-                if (W == nullptr || W == V || !FVertexData[static_cast<std::size_t>(A->OtherIndex)].Visited ||
-                    !IsClosingEdge(A->Edge, Seed))
-                    continue;
+                if (W == nullptr || W == V) continue;
+                const TVertexData& WD = FVertexData[static_cast<std::size_t>(A->OtherIndex)];
+                if (CanClose(A->Edge, Seed)) {
+                    if (WD.Visited)
+                        --FOpenArcs[RootSlot(WD.Root)];
+                    else
+                        ++FOpenArcs[Slot];
+                }
+                if (!WD.Visited || !IsClosingEdge(A->Edge, Seed)) continue;
                 auto C = GenerateCycle(A->Edge, Seed);
                 Found.emplace_back(std::make_pair(C->Length, A->EdgeIndex), std::move(C));
                 std::push_heap(Found.begin(), Found.end(), Later);
             }
         }
+        // Once every vertex reached from one root is settled and no edge that could close a cycle
+        // leaves those vertices for one not settled, every vertex still to be settled hangs from
+        // the other root, and none can close a cycle (its edges to the first root's vertices are
+        // counted, and the rest lead to its own root's): no candidate is left to find, as when the
+        // search runs dry.
+        const bool Dry = V == nullptr || (FRoots[0] != FRoots[1] && ((FUnsettled[0] == 0 && FOpenArcs[0] == 0) ||
+                                                                    (FUnsettled[1] == 0 && FOpenArcs[1] == 0)));
         double Bound = Unreached;
-        if (V != nullptr) {
+        if (!Dry) {
             const double Next = NextDistance();
             Bound = (FLengthsFinite && Next != Unreached ? 2 * Next : Next) + SeedLength;
         }
         while (!Found.empty()) {
             const double Length = Found.front().first.first;
-            if (V != nullptr) Compared(Length + 1e-9 * Length, Bound);
-            if (V != nullptr && !(Length + 1e-9 * Length < Bound)) break;
+            if (!Dry) Compared(Length + 1e-9 * Length, Bound);
+            if (!Dry && !(Length + 1e-9 * Length < Bound)) break;
             std::pop_heap(Found.begin(), Found.end(), Later);
             std::unique_ptr<TQMCycle> C = std::move(Found.back().second);
             Found.pop_back();
@@ -595,7 +650,7 @@ void TQuillmoor::CloseSeed(TEdge* Seed) {
                 break;
             }
         }
-        if (V == nullptr) Done = true;
+        if (Dry) Done = true;
     }
     ++ED(Seed).UseCount;
 }
@@ -741,7 +796,8 @@ void TQuillmoor::CheckForStruts() const {
     }
 }
 
-bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Witness) {
+bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Witness, const TLoopNumbers* GivenLoops,
+                         bool Normals) {
     FManifold = &AManifold;
     std::optional<TFaceLoops> Traced;
     CheckForStruts();
@@ -776,16 +832,28 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Wi
                 Q.FArcStart.clear();
                 Q.FVertices.clear();
                 Q.FLengths.clear();
+                Q.FFillSeeds.clear();
+                Q.FFillParent.clear();
+                Q.FFillQueue.clear();
+                Q.FFillHead.clear();
+                Q.FRemoved.clear();
             }
         } Release{*this};
 
         // The faces the order of the edges round the vertices gives: where the shortest cycles
         // found below take another face (they miss faces with inward corners, an L or a U), these
         // are the faces drawn.
-        Traced = TraceFaceLoops(*FManifold);
+        // Loops handed over that name an edge the network lacks are traced again.
+        if (GivenLoops != nullptr && GivenLoops->Traced) Traced = LoopFins(*FManifold, GivenLoops->Loops);
+        const bool Handed = GivenLoops != nullptr && (!GivenLoops->Traced || Traced.has_value());
+        if (!Handed) Traced = TraceFaceLoops(*FManifold);
         if (Witness != nullptr) {
-            Witness->Traced = Traced.has_value();
-            if (Traced) Witness->Loops = LoopNumbers(*Traced);
+            if (Handed) {
+                Witness->Traced = *GivenLoops;
+            } else {
+                Witness->Traced.Traced = Traced.has_value();
+                if (Traced) Witness->Traced.Loops = LoopNumbers(*Traced);
+            }
         }
         ReadNetwork();
         SetAllActive();
@@ -830,7 +898,7 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate, TFinderWitness* Wi
     if (Validate && ValidateManifold(*FManifold)) return true;
     if (Witness != nullptr) Witness->Margin = FMargin;
     TVertexContainer& Vertices = FManifold->Vertices();
-    for (int I = 0; I < Vertices.Count(); ++I) Vertices.Vertex(I)->UpdateNormal();
+    for (int I = 0; I < Vertices.Count() && Normals; ++I) Vertices.Vertex(I)->UpdateNormal();
     return false;
 }
 
@@ -861,12 +929,22 @@ bool TQuillmoor::ValidateManifold(TManifold& Manifold) {
     return Problem;
 }
 
-bool FindFaces(TManifold& Manifold, bool Validate, TFinderWitness* Witness) {
+bool FindFaces(TManifold& Manifold, bool Validate, TFinderWitness* Witness, const TLoopNumbers* Traced, bool Normals) {
     TQuillmoor Finder;
-    return Finder.Execute(Manifold, Validate, Witness);
+    return Finder.Execute(Manifold, Validate, Witness, Traced, Normals);
 }
 
-bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness) {
+TLoopNumbers TraceLoopNumbers(TManifold& Network) {
+    TLoopNumbers N;
+    const std::optional<TFaceLoops> Loops = TraceFaceLoops(Network);
+    N.Traced = Loops.has_value();
+    if (Loops) N.Loops = LoopNumbers(*Loops);
+    return N;
+}
+
+bool NumberedAlike(TManifold& A, TManifold& B) { return FinderNumbering(A) == FinderNumbering(B); }
+
+bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness, const TLoopNumbers* Traced) {
     // Why the run would repeat. The finder is deterministic, and apart from the numbering and the
     // loops round the vertices, which must be the same, it reads the network only through edge
     // lengths, and these only through comparisons: the seeds' order, the search's queue, a shorter
@@ -904,12 +982,9 @@ bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness) {
         for (const std::vector<int>& Across : W.Across) AcrossAreas.push_back(LoopArea(Places(Network, Across)));
         if (ClosesAgain(LoopArea(Places(Network, W.Corners)), AcrossAreas) != W.Closed) return false;
     }
-    return TracedAsWitnessed(Network, Witness);
+    return TracedAsWitnessed(Traced != nullptr ? *Traced : TraceLoopNumbers(Network), Witness);
 }
 
-bool TracedAsWitnessed(TManifold& Network, const TFinderWitness& Witness) {
-    const std::optional<TFaceLoops> Traced = TraceFaceLoops(Network);
-    return Traced.has_value() == Witness.Traced && (!Traced || LoopNumbers(*Traced) == Witness.Loops);
-}
+bool TracedAsWitnessed(const TLoopNumbers& Traced, const TFinderWitness& Witness) { return Traced == Witness.Traced; }
 
 }  // namespace sarnova

@@ -2,9 +2,9 @@
 // two-sided mesh by taking each edge's shortest non-separating cycles as faces, closing the open
 // boundary into exterior faces.
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
-#include <queue>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -33,6 +33,18 @@ struct TQMCycle {
     void Reverse();
 };
 
+// The loops the order of the edges round the vertices gives a network (TraceFaceLoops), each fin
+// as its edge's number plus one, negative for the edge's second fin; Traced false where it gives
+// none. Numbers, not fins: two networks numbered alike read the same loops from them.
+struct TLoopNumbers {
+    bool Traced = false;
+    std::vector<std::vector<int>> Loops;
+    bool operator==(const TLoopNumbers&) const = default;
+};
+
+// The loops Network's shape gives, as numbers.
+TLoopNumbers TraceLoopNumbers(TManifold& Network);
+
 // What a run of the finder read of the network it ran on, kept to tell without running it again
 // whether it would find the same faces on that network moved (FinderWouldRepeat). The run reads
 // the network's numbering (which edges meet at which vertices, in which order), the straight
@@ -59,10 +71,8 @@ struct TFinderWitness {
         bool Closed = false;
     };
     std::vector<TWeighedLoop> Weighed;
-    // The loops the order round the vertices gave, each fin as its edge's number plus one, negative
-    // for the edge's second fin; Traced false where it gave none.
-    bool Traced = false;
-    std::vector<std::vector<int>> Loops;
+    // The loops the order round the vertices gave.
+    TLoopNumbers Traced;
 };
 
 class TQuillmoor {
@@ -73,8 +83,12 @@ public:
 
     // True when validation was asked for and failed. Raises "TQuillmoor.CheckForStruts - Manifold
     // Contains Struts, Cannot generate faces" before any change when an edge ends in a vertex of one
-    // edge. With Witness, what the run read of the network as it was given goes there.
-    bool Execute(TManifold& AManifold, bool Validate, TFinderWitness* Witness = nullptr);
+    // edge. With Witness, what the run read of the network as it was given goes there. With Traced,
+    // the loops its shape gives are those (read from a network numbered alike, with the same
+    // places and edge shapes), and are not traced again. Without Normals the vertices' normals are
+    // left as they are (for a run whose faces may be thrown away; they are set last, from the faces).
+    bool Execute(TManifold& AManifold, bool Validate, TFinderWitness* Witness = nullptr,
+                 const TLoopNumbers* Traced = nullptr, bool Normals = true);
 
     // One console line per incomplete vertex or fin; true when it wrote any. Then every face's loop
     // is checked (TFace.Validate).
@@ -149,6 +163,8 @@ private:
     void ReadNetwork();
 
     bool IsAdmissible(TVertex* V, int VI, const TArc& A);
+    // Whether E could close a cycle through Seed, whichever vertices the search reaches.
+    bool CanClose(TEdge* E, TEdge* Seed);
     bool IsClosingEdge(TEdge* E, TEdge* Seed);
     // The shortest-path search from both ends of Seed: StartSearch sets it up, SettleNext settles
     // the nearest vertex (nullptr when none is left) and NextDistance is the distance of the next.
@@ -159,7 +175,9 @@ private:
     double NextDistance();
     std::vector<std::unique_ptr<TQMCycle>> FindCycles(TEdge* Seed);
     // For a seed with a face on one side: candidates are taken shortest first as soon as no cycle
-    // still unfound can be shorter, and the search stops with the face that closes the seed.
+    // still unfound can be shorter, and the search stops with the face that closes the seed, or
+    // once no cycle is left to find (a seed on the outline has none on its open side, and would
+    // otherwise settle every vertex it can reach).
     void CloseSeed(TEdge* Seed);
     std::unique_ptr<TQMCycle> GenerateCycle(TEdge* E, TEdge* Seed);
     bool IsValid(const TQMCycle& C);
@@ -182,22 +200,45 @@ private:
     bool FLengthsFinite = true;          // every length a finite number
     double FMargin = 0;
     std::vector<TVertex*> FTouched;  // vertices whose search fields the last search set
+    // The search's two roots (the seed's ends); by root, the vertices reached and not yet settled
+    // whose way runs from it, and the edges that could still close a cycle from its settled
+    // vertices to vertices not settled (counted by CloseSeed).
+    std::array<const TVertex*, 2> FRoots{};
+    std::array<int, 2> FUnsettled{};
+    std::array<int, 2> FOpenArcs{};
+    int RootSlot(const TVertex* Root) const { return Root == FRoots[0] ? 0 : 1; }
+    // Work lists of IsDisconnectedAround (its searches' seeds, merged groups, waiting lists and their
+    // heads) and of what is taken out before it is called, kept from call to call: it is called for
+    // every edge and every candidate cycle.
+    std::vector<TVertex*> FFillSeeds;
+    std::vector<int> FFillParent;
+    std::vector<std::vector<TVertex*>> FFillQueue;
+    std::vector<std::size_t> FFillHead;
+    std::vector<TVertex*> FRemoved;
     std::vector<int> FPieceOf;          // by vertex index: the piece of the graph it lies in
     std::vector<std::size_t> FPieceSize;  // by piece: its vertices
     int FSearchRun = 0;
 };
 
 // Runs the face finder on Manifold; true when validation was asked for and failed. With Witness,
-// what the run read of the network as it was given goes there.
-bool FindFaces(TManifold& Manifold, bool Validate, TFinderWitness* Witness = nullptr);
+// what the run read of the network as it was given goes there; with Traced, the loops Manifold's
+// shape gives, already read; without Normals, the normals left unset (TQuillmoor::Execute).
+bool FindFaces(TManifold& Manifold, bool Validate, TFinderWitness* Witness = nullptr,
+               const TLoopNumbers* Traced = nullptr, bool Normals = true);
 
 // Whether the finder, run on Network (no faces yet), would take every step the run that left
 // Witness took, and so find the faces it found: the same numbering, the same loops round the
-// vertices, and lengths so near those read that no comparison of the run could turn.
-bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness);
+// vertices, and lengths so near those read that no comparison of the run could turn. Traced is
+// the loops Network's shape gives where they were read already; else they are traced here.
+bool FinderWouldRepeat(TManifold& Network, const TFinderWitness& Witness, const TLoopNumbers* Traced = nullptr);
 
-// Whether the order of the edges round the vertices of Network (of the numbering the witness
-// read) gives the loops it gave the run that left Witness.
-bool TracedAsWitnessed(TManifold& Network, const TFinderWitness& Witness);
+// Whether the loops Traced (read from a network of the numbering the witness read) are those the
+// run that left Witness was given.
+bool TracedAsWitnessed(const TLoopNumbers& Traced, const TFinderWitness& Witness);
+
+// Whether the finder reads the same numbering from both networks: as many vertices, each edge
+// between the vertices of the same numbers, and each vertex's edges of the same numbers in the same
+// order.
+bool NumberedAlike(TManifold& A, TManifold& B);
 
 }  // namespace sarnova

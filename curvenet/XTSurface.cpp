@@ -344,22 +344,35 @@ void TXTSurface::Generate() {
         // none of the run's comparisons turns). It would find the faces that run found, which are
         // the faces kept: taken from that run, or found the same by it. Only a nudge passes: two
         // values the run compares can lie a ten-thousandth of an edge apart.
-        // Traced on the faces kept, which have the numbering of the network as now cut and its
-        // edges' shapes, and whose unchanged edges need not be cut again to give their directions.
+        // Traced once, on the faces kept, which have the numbering of the network as now cut and its
+        // edges' shapes, and whose unchanged edges need not be cut again to give their directions:
+        // where they also take the edges round each vertex in the order the network cut now does
+        // (which the trace reads), the loops are those of that network, and the witness and the
+        // finder are handed them instead of cutting every edge of it again.
         // The loop the finder leaves open counts even where the outline is judged afresh and opened
         // whichever loop that is: the faces take their directions, first fins and order from it
         // (SettleFaceLoops), and a face's patch is built from its fins in their order: a face of
         // five sides or more run the other way round can come out millimetres off. A move that turns
         // which loop stays open must give the faces of a build from scratch.
-        const bool LoopsAsTraced = TracedAsWitnessed(*FManifold, FFinderWitness);
-        if (!LoopsAsTraced || (!VerticesWhereFound() && !FinderWouldRepeat(*Fresh, FFinderWitness))) {
+        const TLoopNumbers Traced = TraceLoopNumbers(*FManifold);
+        std::optional<bool> NumberedAsCut;
+        const auto FreshLoops = [&]() -> const TLoopNumbers* {
+            if (!NumberedAsCut) NumberedAsCut = NumberedAlike(*FManifold, *Fresh);
+            return *NumberedAsCut ? &Traced : nullptr;
+        };
+        if (!TracedAsWitnessed(Traced, FFinderWitness) ||
+            (!VerticesWhereFound() && !FinderWouldRepeat(*Fresh, FFinderWitness, FreshLoops()))) {
             // Which loop a build from scratch leaves open, and which loops it takes where the curves
             // leave the vertices in another order, is the finder's to say on the network as it now
             // stands: where it says otherwise than the faces kept, they go, and the surface is the
             // one the saved file reopens to.
             Pieces = CurvePieces(*Fresh);
-            FinderFailed = FindFacesNoted(*Fresh);
+            // The normals are set only where its faces are taken: working them out reads every
+            // edge's shape.
+            FinderFailed = FindFacesNoted(*Fresh, FreshLoops(), false);
             if (FinderFailed || !SameFaces(*FManifold, *Fresh)) {
+                if (!FinderFailed)
+                    for (int I = 0; I < Fresh->Vertices().Count(); ++I) Fresh->Vertices().Vertex(I)->UpdateNormal();
                 FManifold = std::move(Fresh);
                 FacesKept = FFacesKept = false;
                 FBuilt.clear();
@@ -410,9 +423,9 @@ void TXTSurface::ForgetWhereFound() {
     FFinderWitness = TFinderWitness();
 }
 
-bool TXTSurface::FindFacesNoted(TManifold& Network) {
+bool TXTSurface::FindFacesNoted(TManifold& Network, const TLoopNumbers* Traced, bool Normals) {
     FFinderRan = true;
-    const bool Failed = FindFaces(Network, true, &FFinderWitness);
+    const bool Failed = FindFaces(Network, true, &FFinderWitness, Traced, Normals);
     if (Failed)
         ForgetWhereFound();
     else

@@ -328,8 +328,9 @@ private:
     bool VerticesWhereFound() const;
     void NoteWhereFound(TManifold& Network);
     void ForgetWhereFound();
-    // FindFaces on Network, its witness kept, and where the vertices stood noted; forgotten when it fails.
-    bool FindFacesNoted(TManifold& Network);
+    // FindFaces on Network, its witness kept, and where the vertices stood noted; forgotten when it
+    // fails. Traced and Normals as FindFaces takes them.
+    bool FindFacesNoted(TManifold& Network, const TLoopNumbers* Traced = nullptr, bool Normals = true);
     // What the tangents found at each vertex, kept with the faces, with the outline marks of the
     // faces then; and the vertices a kept generation moved or reshaped an edge at, the curves
     // whose inputs changed.

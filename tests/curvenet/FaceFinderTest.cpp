@@ -302,3 +302,52 @@ TEST(FindFaces, AWitnessSaysARunRepeatsOnlyWhereItFindsTheSameFaces) {
     EXPECT_GT(Repeated[2], Tried[2] / 2);
     EXPECT_GT(Changed, 0);
 }
+
+// Loops handed to the finder stand in for its own trace: on sheets of the test's own making (a
+// jittered, bumpy grid of 2 to 6 by 2 to 6 cells, some cells cut by a diagonal), handed the loops
+// the sheet's shape gives, it finds the faces, in the same order and from the same fins, and keeps
+// the witness a run that traces them finds and keeps; handed loops that name an edge the sheet does
+// not have, it traces the loops itself and finds the same again.
+TEST(FindFaces, LoopsHandedOverStandInForTheFindersOwnTrace) {
+    std::mt19937 Random(1104);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    int Traced = 0;
+    for (int Case = 0; Case < 16; ++Case) {
+        const int Columns = std::uniform_int_distribution<int>(2, 6)(Random), Rows = std::uniform_int_distribution<int>(2, 6)(Random);
+        std::vector<TMVector> Points;
+        std::vector<std::pair<int, int>> Edges;
+        for (int J = 0; J <= Rows; ++J)
+            for (int I = 0; I <= Columns; ++I) {
+                const double X = I + Uniform(-0.2, 0.2), Y = J + Uniform(-0.2, 0.2);
+                Points.push_back({X, Y, 0.3 * std::sin(X) * std::cos(0.7 * Y)});
+            }
+        const auto At = [Columns](int I, int J) { return J * (Columns + 1) + I; };
+        for (int J = 0; J <= Rows; ++J)
+            for (int I = 0; I <= Columns; ++I) {
+                if (I < Columns) Edges.push_back({At(I, J), At(I + 1, J)});
+                if (J < Rows) Edges.push_back({At(I, J), At(I, J + 1)});
+                if (I < Columns && J < Rows && Uniform(0, 1) < 0.2) Edges.push_back({At(I, J), At(I + 1, J + 1)});
+            }
+        TManifold Plain, Handed, Stray;
+        for (TManifold* M : {&Plain, &Handed, &Stray}) BuildGraph(*M, Points, Edges);
+        const TLoopNumbers Loops = TraceLoopNumbers(Handed);
+        Traced += Loops.Traced;
+        TLoopNumbers Wrong = Loops;
+        Wrong.Traced = true;
+        Wrong.Loops.push_back({static_cast<int>(Edges.size()) + 1});
+        TFinderWitness A, B, C;
+        const std::string Where = "case " + std::to_string(Case);
+        ASSERT_FALSE(FindFaces(Plain, true, &A)) << Where;
+        ASSERT_FALSE(FindFaces(Handed, true, &B, &Loops)) << Where;
+        ASSERT_FALSE(FindFaces(Stray, true, &C, &Wrong)) << Where;
+        EXPECT_EQ(FaceNumbers(Handed), FaceNumbers(Plain)) << Where;
+        EXPECT_EQ(FaceNumbers(Stray), FaceNumbers(Plain)) << Where;
+        for (const TFinderWitness* W : {&B, &C}) {
+            EXPECT_EQ(W->Traced, A.Traced) << Where;
+            EXPECT_EQ(W->Margin, A.Margin) << Where;
+            EXPECT_EQ(W->Numbering, A.Numbering) << Where;
+        }
+        EXPECT_TRUE(TracedAsWitnessed(Loops, A)) << Where;
+    }
+    EXPECT_GT(Traced, 12);
+}
