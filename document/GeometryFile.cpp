@@ -1525,8 +1525,8 @@ bool ValuesAsWritten(const std::string& Keyword, const std::vector<TKeyLine>& Re
 // read FALSE that does not say so (FALS, Flase, TRU), a set with a name the reader does not know, whose bit
 // is lost. Empty when there is none.
 std::string SwitchOrSetFault(const std::string& Keyword, const TKeyLine& L, const TKeyLine* W) {
-    const std::string Quoted = "line " + std::to_string(L.Line) + " holds \"" + L.Key + "=" + L.Value.substr(0, 60) + "\"";
     if (L.Upper == "NAME") return {};
+    const std::string Quoted = "line " + std::to_string(L.Line) + " holds \"" + L.Key + "=" + L.Value.substr(0, 60) + "\"";
     // (A key the block writes otherwise than TRUE or FALSE is no switch in it.)
     if (!IsSwitchValue(L) && IsSwitchKey(Keyword, L.Upper) && (W == nullptr || UpperCase(W->Value) == "FALSE"))
         return Quoted + ", which is neither TRUE nor FALSE";

@@ -268,9 +268,10 @@ TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Asked,
     // stands and is of a kind the list does not take, the list takes a later bearer as for any other name.
     if (NameGivenWhole(Asked) && (Found != nullptr || FittingBearer(List, Name, AnyEntity, Outward) == nullptr))
         return Found;
+    // While a file is read, a first bearer kept as its block stands is the one meant, not a later bearer.
+    if (Found == nullptr && FirstBearerKeptFor(Name, Fits)) return nullptr;
     // While a file is read, the block that gave exactly this name goes before an entity that bears it in
     // another case only (one before it in the file, which kept the name).
-    if (Found == nullptr && FirstBearerKeptFor(Name, Fits)) return nullptr;
     if (Found == nullptr || Found->GetName() != Name)
         for (const std::string& Given : NamesGivenToLaterBearers(Name, true))
             if (TGeometry* Exact = FittingBearer(List, Given, Fits, Outward)) return Exact;
