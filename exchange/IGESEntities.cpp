@@ -39,7 +39,10 @@ void TIGESParameters::Require(long long N, const char* What) const {
 
 std::optional<TMMatrix> IGESTransformation(const TIGESEntity& Entity) {
     if (Entity.TransformationMatrix == 0 || !Entity.File) return std::nullopt;
-    auto* M = dynamic_cast<TIGESEntity124*>(Entity.File->EntityByDE(Entity.TransformationMatrix));
+    TIGESEntity* Named = Entity.File->EntityByDE(Entity.TransformationMatrix);
+    // A damaged matrix places nothing: what it places is left out with it.
+    if (Named) Named->RequireUndamaged();
+    auto* M = dynamic_cast<TIGESEntity124*>(Named);
     if (!M) return std::nullopt;
     return M->GetMatrix();
 }
@@ -197,6 +200,7 @@ public:
                 return;
             }
         }
+        if (!Empty() && !Last().IsEqual(S)) Bridged(Last().Distance(S));
         if (Empty() || !Last().IsEqual(S)) Append(S);
         if (!Last().IsEqual(E)) Append(E);
     }
@@ -225,6 +229,7 @@ public:
                 Case = I;
             }
         const int Skip = SamePlace(Best, PieceFirst, PieceLast) ? 1 : 0;
+        if (Skip == 0) Bridged(Best);
         switch (Case) {
             case 0:  // the points so far turned, the piece after them
                 FReversed = !FReversed;
@@ -242,6 +247,9 @@ public:
                 break;
         }
     }
+
+    // The widest gap between members that a straight segment joins.
+    double WidestGap = 0;
 
     // The points in order, in a polyline of room for them alone; the list is left empty.
     std::unique_ptr<TPolyline> Polyline() {
@@ -262,6 +270,7 @@ public:
     }
 
 private:
+    void Bridged(double Gap) { WidestGap = std::max(WidestGap, Gap); }
     // The first and last point as the two lists hold them, whichever way they are read.
     const TRPoint& Start() const { return FFront.empty() ? FBack.front() : FFront.back(); }
     const TRPoint& End() const { return FBack.empty() ? FFront.front() : FBack.back(); }
@@ -321,6 +330,7 @@ void TIGESEntity102::DecodeParameters() {
         ~TDone() { Flag = false; }
     } Done{FDecoding};
     PointMembers = 0;
+    WidestGap = 0;
     const TIGESParameters P(*this);
     const int N = P.Count(1, "composite curve member count");
     P.Require(2LL + N, "composite curve members");
@@ -333,6 +343,7 @@ void TIGESEntity102::DecodeParameters() {
         TIGESEntity* Member = File ? File->EntityByDE(DE) : nullptr;
         if (!Member)
             throw EError(Where() + ": composite curve member " + std::to_string(DE) + " is not a directory entry");
+        Member->RequireUndamaged();
         if (auto* Line = dynamic_cast<TIGESEntity110*>(Member)) {
             Line->DecodeParameters();
             Joined.JoinLine(Line->StartPoint, Line->EndPoint);
@@ -369,6 +380,7 @@ void TIGESEntity102::DecodeParameters() {
             Join(Inner->GetPolyline());
             Inner->Polyline.reset();
             PointMembers += Inner->PointMembers;
+            Joined.WidestGap = std::max(Joined.WidestGap, Inner->WidestGap);
         } else if (Member->EntityType == 116) {
             // A point on the way adds nothing to the curve.
             ++PointMembers;
@@ -378,6 +390,7 @@ void TIGESEntity102::DecodeParameters() {
                 Member->EntityType);
         }
     }
+    WidestGap = Joined.WidestGap;
     Polyline = Joined.Polyline();
     if (const auto M = IGESTransformation(*this)) Polyline->TransformPoints(*M);
 }
@@ -1019,11 +1032,19 @@ void TIGESEntity128::SetSurface(const TBSplineSurface& Source) {
 
 // ---- The virtual construction of the reader ----
 
-std::unique_ptr<TIGESEntity> TIGESEntity::CreateFromDirectory(std::string_view Text, TIGESFile* AFile) {
+std::unique_ptr<TIGESEntity> TIGESEntity::CreateFromDirectory(std::string_view Text, TIGESFile* AFile, bool Lenient) {
     // The class follows the type number exactly as the entry's reader takes it (blanks and control
-    // characters round it ignored), so that the object always is of the class its number names.
+    // characters round it ignored), so that the object always is of the class its number names. A
+    // damaged entity is never decoded: a type that is not a number gives a plain one.
+    std::string Bad;
+    int Type = 0;
+    if (!Lenient) Type = DirectoryInteger(Text, 1);
+    else try {
+        Type = DirectoryInteger(Text, 1);
+    } catch (const EError&) {
+    }
     std::unique_ptr<TIGESEntity> E;
-    switch (DirectoryInteger(Text, 1)) {
+    switch (Type) {
         case 100: E = std::make_unique<TIGESEntity100>(); break;
         case 102: E = std::make_unique<TIGESEntity102>(); break;
         case 106: E = std::make_unique<TIGESEntity106>(); break;
@@ -1035,7 +1056,8 @@ std::unique_ptr<TIGESEntity> TIGESEntity::CreateFromDirectory(std::string_view T
         default: E = std::make_unique<TIGESEntity>(); break;
     }
     E->File = AFile;
-    E->ReadDirectoryEntry(Text);
+    E->ReadDirectoryEntry(Text, Lenient ? &Bad : nullptr);
+    E->Damage = std::move(Bad);
     return E;
 }
 

@@ -100,6 +100,9 @@ public:
     void EncodeParameters() override {}
     // Point members (of this composite and of the composites it holds) of the last decoding.
     int PointMembers = 0;
+    // The widest gap between members (of this composite or of one it holds) that the last decoding
+    // joined by a straight segment, in the members' coordinates; 0 when they all meet.
+    double WidestGap = 0;
 
 private:
     bool FDecoding = false;

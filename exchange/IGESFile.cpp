@@ -542,9 +542,19 @@ int TIGESEntity::DirectoryInteger(std::string_view Text, int N) {
     return Value;
 }
 
-void TIGESEntity::ReadDirectoryEntry(std::string_view Text) {
+void TIGESEntity::ReadDirectoryEntry(std::string_view Text, std::string* Bad) {
     const auto FieldText = [&](int N) { return DirectoryFieldText(Text, N); };
-    const auto Int = [&](int N) { return DirectoryInteger(Text, N); };
+    const auto Int = [&](int N) {
+        if (!Bad) return DirectoryInteger(Text, N);
+        try {
+            return DirectoryInteger(Text, N);
+        } catch (const EError& E) {
+            // "IGES directory field 3 is not an integer (x)" names the field; the entry's place is
+            // said with it.
+            if (Bad->empty()) *Bad = std::string_view(E.what()).starts_with("IGES ") ? E.what() + 5 : E.what();
+            return 0;
+        }
+    };
     EntityType = Int(1);
     ParameterPointer = Int(2);
     Structure = Int(3);
@@ -591,8 +601,12 @@ std::string TIGESEntity::Where() const {
            std::to_string(DirectorySequence);
 }
 
+void TIGESEntity::RequireUndamaged() const {
+    if (!Damage.empty()) throw EIGESDamagedRecords(Where() + " (type " + std::to_string(EntityType) + "): " + Damage, RecordsMissing, DirectorySequence);
+}
+
 std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
-    if (!Damage.empty()) throw EIGESDamagedRecords(Where() + " (type " + std::to_string(EntityType) + "): " + Damage);
+    RequireUndamaged();
     std::vector<double> P;
     const char D = ParameterDelimiter();
     // A delimiter that may stand in a number or among blanks leaves every value to the full reading.
@@ -644,9 +658,13 @@ std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
                         Piece[static_cast<std::size_t>(Dx - Text.begin())] = 'E';
                         Number = Piece;
                     }
-                    if (!TryNumber(Number, V))
-                        throw EError(Where() + ", parameter line " + std::to_string(ParameterPointer + static_cast<int>(L)) +
-                                     ": '" + PrintableText(Text) + "' is not a number");
+                    if (!TryNumber(Number, V)) {
+                        // The entity cannot be read: it is damaged from now on, and named once.
+                        Damage = "parameter line " + std::to_string(ParameterPointer + static_cast<int>(L)) + ": '" +
+                                 PrintableText(Text) + "' is not a number";
+                        if (GConsole) GConsole->WriteLine(Where() + " (type " + std::to_string(EntityType) + "): " + Damage);
+                        throw EIGESDamagedRecords(Where() + ", " + Damage, false, DirectorySequence);
+                    }
                 }
             }
             P.push_back(V);
@@ -997,13 +1015,23 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
             std::fill(std::copy(R.begin(), R.end(), Entry + Half), Entry + Half + 80, ' ');
         }
         const std::string_view Text(Entry, sizeof Entry);
-        std::unique_ptr<TIGESEntity> E;
-        try {
-            E = TIGESEntity::CreateFromDirectory(Text, this);
-        } catch (const EError& Err) {
-            Fail(I + 1, Err.what());
-        }
+        // A field of the entry that is not a number damages that entity alone: it is named and left
+        // out, the others read.
+        std::unique_ptr<TIGESEntity> E = TIGESEntity::CreateFromDirectory(Text, this, true);
         E->DirectorySequence = static_cast<int>(I - S - G) + 1;
+        E->File = this;
+        const auto Damaged = [&](const std::string& What) {
+            E->Damage = What;
+            if (GConsole) GConsole->WriteLine(E->Where() + (E->EntityType != 0 ? " (type " + std::to_string(E->EntityType) + ")" : std::string()) +
+                                              ": " + PrintableText(What, 200));
+            E->FirstFileRecord = 0;
+            E->FileRecordCount = 0;
+            FItems.push_back(std::move(E));
+        };
+        if (!E->Damage.empty()) {
+            Damaged(E->Damage);
+            continue;
+        }
         const int Pointer = E->ParameterPointer;
         int LineCount = E->ParameterLineCount;
         // A count that runs past the last record, from a pointer within them: the entity's records
@@ -1022,13 +1050,16 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
             Fail(TLine, "IGES file ends inside its parameter section (no terminate record): directory entry " +
                             std::to_string(E->DirectorySequence) + " needs parameter records to " +
                             std::to_string(Pointer + LineCount - 1) + ", the file has " + std::to_string(P));
-        if (Pointer < 1 || LineCount < 0 || static_cast<std::size_t>(Pointer) + LineCount - 1 > P)
-            Fail(I + 1, "IGES directory entry " + std::to_string(E->DirectorySequence) + ": parameter pointer " +
-                            std::to_string(Pointer) + " and line count " + std::to_string(LineCount) +
-                            " run past the " + std::to_string(P) + " parameter records");
+        if (Pointer < 1 || LineCount < 0 || static_cast<std::size_t>(Pointer) + LineCount - 1 > P) {
+            // Records lost since the terminate record was written: the file is refused as that.
+            if (!LostRecords.empty()) Fail(TLine + 1, LostRecords);
+            // Else the entry itself is damaged: its parameters are nowhere in the file.
+            Damaged("parameter pointer " + std::to_string(Pointer) + " and line count " + std::to_string(LineCount) +
+                    " run past the " + std::to_string(P) + " parameter records");
+            continue;
+        }
         E->FirstFileRecord = static_cast<std::uint32_t>(Pointer - 1);
         E->FileRecordCount = static_cast<std::uint32_t>(LineCount);
-        E->File = this;
         FItems.push_back(std::move(E));
     }
     // Columns 1 to 64 of each parameter record; the blanks ending a record are left out (a reader
@@ -1106,7 +1137,7 @@ bool TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers,
     // the entities whose records it is among are damaged.
     std::vector<std::uint64_t> Starts(Count, 0);
     std::vector<std::uint8_t> Lengths(Count, 0);
-    std::vector<bool> Found(Count, false);
+    std::vector<bool> Found(Count, false), Twice(Count, false);
     std::size_t Moved = 0;
     std::uint32_t Last = 0;
     const auto Say = [&](std::size_t I, const std::string& What) {
@@ -1120,6 +1151,14 @@ bool TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers,
             continue;
         }
         if (Found[N - 1]) {
+            // The same record again is read once; another record under the same number leaves
+            // which is the entity's unknown: its entity is damaged (below).
+            const auto Text = [&](std::uint64_t At, std::uint8_t Length) {
+                if (Length == 0) return std::string();
+                if (FSource) return std::string(RecordInFile(At, Length));
+                return std::string(FBlocks[At / RecordBlockBytes].get() + At % RecordBlockBytes, Length);
+            };
+            if (Text(Starts[N - 1], Lengths[N - 1]) != Text(FRecordStarts[I], FRecordLengths[I])) Twice[N - 1] = true;
             Say(I, "parameter record " + std::to_string(N) + " again: not read");
             continue;
         }
@@ -1133,11 +1172,13 @@ bool TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers,
         GConsole->WriteLine(SourceName + ": parameter records out of order: each read as the record its sequence number names");
     FRecordStarts = std::move(Starts);
     FRecordLengths = std::move(Lengths);
-    // The entities whose records are missing: their parameters cannot be read.
+    // The entities whose records are missing, or given twice as different records: their parameters
+    // cannot be read.
     for (const auto& E : FItems) {
         for (std::size_t K = E->FirstFileRecord; K < std::size_t(E->FirstFileRecord) + E->FileRecordCount && K < Count; ++K)
-            if (!Found[K]) {
-                E->Damage = "parameter record " + std::to_string(K + 1) + " is missing";
+            if (!Found[K] || Twice[K]) {
+                E->Damage = "parameter record " + std::to_string(K + 1) + (Found[K] ? " is given twice, differently" : " is missing");
+                E->RecordsMissing = !Found[K];
                 if (GConsole) GConsole->WriteLine(E->Where() + " (type " + std::to_string(E->EntityType) + "): " + E->Damage);
                 break;
             }
@@ -1204,13 +1245,15 @@ std::string_view TIGESFile::RecordInFile(std::uint64_t At, std::size_t Length) c
     return {FWindow.get() + (At - FWindowStart), Length};
 }
 
+EIGESReleased::~EIGESReleased() = default;
+
 void TIGESFile::RecordReleased(std::size_t K) const {
-    throw EError(SourceName + ": parameter record " + std::to_string(K + 1) +
+    throw EIGESReleased(SourceName + ": parameter record " + std::to_string(K + 1) +
                  " was read after the import had given it back");
 }
 
 void TIGESFile::EntityReleased(int N) const {
-    throw EError(SourceName + ": directory entry " + std::to_string(N) + " was read after the import had given it back");
+    throw EIGESReleased(SourceName + ": directory entry " + std::to_string(N) + " was read after the import had given it back");
 }
 
 std::vector<std::string> TIGESFile::SaveToLines(const std::string& FileNameParameter) {

@@ -167,16 +167,22 @@ public:
     // Whether the console was told that its weights are not used: once an entity, however often the
     // import decodes it (a composite's member is decoded in the composite and on its own).
     mutable bool WeightsSaid = false;
-    // Why the parameters cannot be read ("parameter record 12 is missing"); empty when they can.
-    std::string Damage;
+    // Damage is a parameter record the file lacks (set when the records are placed), not a value
+    // that cannot be read.
+    bool RecordsMissing = false;
+    // Why the entity cannot be read ("parameter record 12 is missing", "directory field 3 is not an
+    // integer (x)", "parameter line 8: '1.2.3' is not a number"); empty when it can. A value found
+    // not to be a number when the parameters are read sets it then.
+    mutable std::string Damage;
 
     // The entity of the class for the type in Text's first field (a plain TIGESEntity for types
-    // without one), with its directory fields read.
-    static std::unique_ptr<TIGESEntity> CreateFromDirectory(std::string_view Text, TIGESFile* AFile);
+    // without one), with its directory fields read. Throws as ReadDirectoryEntry does; with Lenient,
+    // a field that is not a number reads as 0 and the first such field is named in Damage instead.
+    static std::unique_ptr<TIGESEntity> CreateFromDirectory(std::string_view Text, TIGESFile* AFile, bool Lenient = false);
 
     // Fills the directory fields from the 160 characters of the two records. Throws EError naming the
     // field for an integer field that is not a number.
-    void ReadDirectoryEntry(std::string_view Text);
+    void ReadDirectoryEntry(std::string_view Text) { ReadDirectoryEntry(Text, nullptr); }
     // Integer field N (from 1) of those records, 0 for a blank one, with the same error.
     static int DirectoryInteger(std::string_view Text, int N);
     // The 160 characters of the two records, each ending "D      1"; sets ParameterLineCount.
@@ -186,10 +192,12 @@ public:
     std::size_t RecordCount() const { return Parameters.empty() ? FileRecordCount : Parameters.size(); }
     std::string_view Record(std::size_t I) const;
 
-    // The parameter values; element 0 is the type. Throws EError "<file>: directory entry <n>,
-    // parameter line <m>: '<text>' is not a number" for a value that is not a number; an empty value
-    // gives 0.
+    // The parameter values; element 0 is the type. Throws EIGESDamagedRecords "<file>: directory
+    // entry <n>, parameter line <m>: '<text>' is not a number" for a value that is not a number (the
+    // entity is then damaged, and the console says so once); an empty value gives 0.
     std::vector<double> ReadParameters() const { return ReadParameters(SIZE_MAX); }
+    // Throws EIGESDamagedRecords naming the damage of a damaged entity.
+    void RequireUndamaged() const;
     // The same, stopping at the end of the record line that reaches Wanted values.
     std::vector<double> ReadParameters(std::size_t Wanted) const;
     void ClearParameters() {
@@ -208,13 +216,27 @@ public:
 
 private:
     void AddParameterText(const std::string& Text);
+    // With Bad, a field that is not a number reads as 0 and the first such is named there.
+    void ReadDirectoryEntry(std::string_view Text, std::string* Bad);
 };
 
-// Parameters of an entity whose records the file lacks: the entity, and what holds it, are left out.
+// An entity that cannot be read: records of its parameters the file lacks (Missing), or a damaged
+// directory entry or parameter value. The entity, and what holds it, are left out.
 class EIGESDamagedRecords : public EError {
 public:
-    using EError::EError;
+    EIGESDamagedRecords(const std::string& Message, bool AMissing, int AEntry)
+        : EError(Message), Missing(AMissing), Entry(AEntry) {}
     ~EIGESDamagedRecords() override;
+    bool Missing;
+    // The directory entry of the damaged entity.
+    int Entry;
+};
+
+// A record or entity read after the import gave it back: a fault of the import, not of the file.
+class EIGESReleased : public EError {
+public:
+    using EError::EError;
+    ~EIGESReleased() override;
 };
 
 // The properties the export asks the user to confirm. The GUI sets the dialog at start-up; without one

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <filesystem>
 #include <optional>
 #include <type_traits>
@@ -22,6 +23,7 @@
 #include "entities/GPlane.h"
 #include "exchange/IGESEntities.h"
 #include "exchange/IGESFile.h"
+#include "exchange/ExchangeText.h"
 #include "exchange/ExportItems.h"
 #include "exchange/IoImport.h"
 #include "foundation/TextUtils.h"
@@ -342,17 +344,7 @@ public:
                 Convert(*F.EntityByDE(DE));
             }
         for (const auto& [DE, State] : Nested) NestedIn += State == 1;
-        // The curves that came in on their own and whose composite is in the document, in its own
-        // polyline or in that of a composite listing it (which holds it whole).
-        std::vector<bool> Counted(CameIn.size(), false);
-        for (const auto& [Member, Composite] : MemberOf) {
-            const auto Found = Nested.find(Composite);
-            if (!CameInAt(Member) || !(CameInAt(Composite) || (Found != Nested.end() && Found->second == 1))) continue;
-            if (const std::size_t At = static_cast<std::size_t>((Member - 1) / 2); !Counted[At]) {
-                Counted[At] = true;
-                ++MembersTwice;
-            }
-        }
+        CountMembersAgain();
     }
 
     TSkippedKinds Skipped;
@@ -367,19 +359,28 @@ public:
     int RationalSurfaces = 0;
     // Bounded and trimmed surfaces and B-rep faces whose surface comes in whole, without their bounds.
     TSkippedKinds Unbounded;
-    // Curves that came in on their own and as (part of) members of composite curves that came in.
-    int MembersTwice = 0;
+    // Curves that came in on their own and as (part of) members of composite curves that came in,
+    // by the number of times they are in the document: MembersAgain[K] curves are there K times (K
+    // from 2 on; 2 for a curve in one composite, listed once).
+    std::map<long long, int> MembersAgain;
     // Composite curves that came in as part of the composites listing them, not on their own.
     int NestedIn = 0;
+    // Composite curves that came in with members that do not meet, farther apart than the file's
+    // resolution; the widest such gap (in the file's unit) and the composite it is in.
+    int GapComposites = 0;
+    double WidestGap = 0;
+    int WidestGapAt = 0;
 
 private:
     // Converts one entity of the file into the document's entities, or names it as left out.
     void Convert(TIGESEntity& E) {
-        // The file lacks records of its parameters: the console has named it.
+        // The file lacks records of its parameters, or its entry or a value is damaged: the console
+        // has named it.
         if (!E.Damage.empty()) {
-            Skipped.Add(ShownOrKindName(E.EntityType) + " whose parameter records are missing");
+            Skipped.Add(DamagedName(E.EntityType) + (E.RecordsMissing ? " whose parameter records are missing" : " whose records are damaged"));
             return;
         }
+        const std::size_t Before = Entities.size();
         try {
             if ((E.EntityType == 143 || E.EntityType == 144 || E.EntityType == 510) && BaseSurfaceImported(E)) {
                 Unbounded.Add(KindName(E.EntityType));
@@ -388,15 +389,26 @@ private:
             Reading = ShownKindName(E.EntityType);
             const auto Placed = Placements.empty() ? Placements.end() : Placements.find(E.DirectorySequence);
             Placement = Placed == Placements.end() ? nullptr : &Placed->second;
-            const std::size_t Before = Entities.size();
             if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
             if (Entities.size() > Before) CameIn[static_cast<std::size_t>((E.DirectorySequence - 1) / 2)] = true;
             // Values kept for a member whose turn did not take them are dropped; a composite
             // after this one reads the member's records again itself.
             F.TakeKeptValues(E);
-        } catch (const EIGESDamagedRecords&) {
-            // A member or matrix it reads is one of those.
-            Skipped.Add(ShownOrKindName(E.EntityType) + " reading an entity whose parameter records are missing");
+        } catch (const EIGESDamagedRecords& Err) {
+            // It is one of those (a value found not to be a number as it was read), or a member or
+            // matrix it reads is.
+            Entities.resize(Before);
+            if (!E.Damage.empty()) {
+                Skipped.Add(DamagedName(E.EntityType) + " whose records are damaged");
+            } else {
+                Skipped.Add(ShownOrKindName(E.EntityType) +
+                            (Err.Missing ? " reading an entity whose parameter records are missing" : " reading an entity whose records are damaged"));
+                // Named by place too, the first of them: the damaged entity itself was named.
+                if (GConsole && ++DependentsNamed <= 20)
+                    GConsole->WriteLine(F.SourceName + ": directory entry " + std::to_string(E.DirectorySequence) + " (type " +
+                                        std::to_string(E.EntityType) + ") is left out: it reads directory entry " +
+                                        std::to_string(Err.Entry) + ", which cannot be read");
+            }
             F.TakeKeptValues(E);
         } catch (const EIGESCompositeMember& Err) {
             // The one composite is left out and named; its members come in on their own.
@@ -404,14 +416,74 @@ private:
                         (Err.MemberType == 0 ? std::string(" in a loop of members")
                                              : " with a " + KindName(Err.MemberType) + " member"));
             F.TakeKeptValues(E);
+        } catch (const EIGESReleased&) {
+            throw;
+        } catch (const EInOutError&) {
+            // The file itself cannot be read (changed while it was read).
+            throw;
         } catch (const EError& Err) {
-            // Messages of the entity classes that do not say where they arose (a composite curve
-            // with a member of a type it cannot join) are given the file and the entity's place.
-            const std::string Message = Err.what();
-            if (Message.find("directory entry") != std::string::npos && Message.find(F.SourceName) != std::string::npos) throw;
-            ThrowSameKind(Err, F.SourceName + ": directory entry " + std::to_string(E.DirectorySequence) + " (type " +
-                                   std::to_string(E.EntityType) + "): " + Message);
+            // Parameters that make no entity of their type (a count past the values, a member that
+            // is no directory entry): that entity is damaged. It is named and left out, with what
+            // it gave already; the rest of the file comes in. Messages of the entity classes that
+            // do not say where they arose are given the file and the entity's place.
+            Entities.resize(Before);
+            std::string Message = Err.what();
+            if (Message.find("directory entry") == std::string::npos || Message.find(F.SourceName) == std::string::npos)
+                Message = F.SourceName + ": directory entry " + std::to_string(E.DirectorySequence) + " (type " +
+                          std::to_string(E.EntityType) + "): " + Message;
+            if (GConsole) GConsole->WriteLine(PrintableText(Message, 300));
+            Skipped.Add(DamagedName(E.EntityType) + " whose records are damaged");
+            F.TakeKeptValues(E);
         }
+    }
+
+    // How often the curves that came in on their own are in the document as well: in the polyline of
+    // each composite that came in listing them, as often as it lists them, and in each copy of a
+    // composite that holds such a composite, however deep.
+    void CountMembersAgain() {
+        if (MemberOf.empty()) return;
+        std::unordered_map<int, std::vector<int>> Listing;
+        for (const auto& [Inner, Outer] : NestedOf) Listing[Inner].push_back(Outer);
+        // Copies of each composite: once when it came in on its own, and once for each copy of each
+        // listing of it. Worked out depth first without recursion; a loop of composites is not gone
+        // round (none of them comes in).
+        std::unordered_map<int, long long> Copies;
+        std::unordered_set<int> Open;
+        const auto CopiesOf = [&](int Start) {
+            if (const auto Found = Copies.find(Start); Found != Copies.end()) return Found->second;
+            std::vector<std::pair<int, std::size_t>> Stack{{Start, 0}};
+            std::vector<long long> Sum{CameInAt(Start) ? 1 : 0};
+            Open.insert(Start);
+            while (!Stack.empty()) {
+                const int DE = Stack.back().first;
+                const auto Up = Listing.find(DE);
+                bool Deeper = false;
+                for (std::size_t& Next = Stack.back().second; Up != Listing.end() && Next < Up->second.size(); ++Next) {
+                    const int Outer = Up->second[Next];
+                    if (const auto Found = Copies.find(Outer); Found != Copies.end()) {
+                        Sum.back() += Found->second;
+                        continue;
+                    }
+                    if (Open.contains(Outer)) continue;
+                    Deeper = true;
+                    Stack.emplace_back(Outer, 0);
+                    Sum.push_back(CameInAt(Outer) ? 1 : 0);
+                    Open.insert(Outer);
+                    break;
+                }
+                if (Deeper) continue;
+                Copies[DE] = Sum.back();
+                Open.erase(DE);
+                Stack.pop_back();
+                Sum.pop_back();
+            }
+            return Copies[Start];
+        };
+        std::unordered_map<int, long long> Again;
+        for (const auto& [Member, Composite] : MemberOf)
+            if (CameInAt(Member)) Again[Member] += CopiesOf(Composite);
+        for (const auto& [Member, Times] : Again)
+            if (Times > 0) ++MembersAgain[Times + 1];
     }
 
     // Asked of entities given back too: their place alone tells.
@@ -434,7 +506,11 @@ private:
                 if (P.size() > 4) ModelRoots.push_back(Pointer(P[4]));
             }
             if (E.EntityType == 141) BoundaryParameterCurves(E, Roots, ModelRoots);
-            if (E.EntityType == 508 && E.Damage.empty()) LoopParameterCurves(E, Roots);
+            if (E.EntityType == 508 && E.Damage.empty()) try {
+                LoopParameterCurves(E, Roots);
+            } catch (const EIGESDamagedRecords&) {
+                // Named, and left out in its turn.
+            }
         }
         std::unordered_set<int> Parameter = CompositeClosure(Roots);
         // Nothing to keep out: the composites' members need not be walked.
@@ -457,9 +533,10 @@ private:
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             const int Count = E.EntityType == 118 || E.EntityType == 120 ? 2 : E.EntityType == 122 ? 1 : 0;
-            if (Count > 0 && E.Damage.empty()) {
+            if (Count > 0 && E.Damage.empty()) try {
                 const std::vector<double> P = E.ReadParameters(Count + 1);
                 for (int K = 1; K <= Count && K < static_cast<int>(P.size()); ++K) Roots.push_back(Pointer(P[K]));
+            } catch (const EIGESDamagedRecords&) {
             }
             if (E.EntityType == 142) {
                 const std::vector<double>& P = ReadOnce(E, 5);
@@ -575,6 +652,7 @@ private:
                 if (Member->EntityType == 102) {
                     std::vector<int>& L = Listers[DE];
                     if (L.empty() || L.back() != E.DirectorySequence) L.push_back(E.DirectorySequence);
+                    NestedOf.emplace_back(DE, E.DirectorySequence);
                 } else {
                     MemberOf.emplace_back(DE, E.DirectorySequence);
                 }
@@ -802,6 +880,9 @@ private:
         }
     }
 
+    // A damaged entity by its kind; by no type when its type is not known.
+    static std::string DamagedName(int Type) { return Type == 0 ? std::string("entity") : ShownOrKindName(Type); }
+
     static std::string ShownOrKindName(int Type) {
         const char* Shown = ShownKindName(Type);
         return Shown ? std::string(Shown) : KindName(Type);
@@ -940,8 +1021,21 @@ private:
                 auto& Curve = Of<TIGESPolylineEntity>(E);
                 AddPolylineTaking(Curve.GetPolyline());
                 Curve.Polyline.reset();
-                if (const auto* Composite = dynamic_cast<const TIGESEntity102*>(&Curve); Composite && Composite->PointMembers > 0)
-                    Skipped.Add("point (type 116) as a member of a composite curve", Composite->PointMembers);
+                if (const auto* Composite = dynamic_cast<const TIGESEntity102*>(&Curve)) {
+                    if (Composite->PointMembers > 0)
+                        Skipped.Add("point (type 116) as a member of a composite curve", Composite->PointMembers);
+                    // Members that do not meet are joined by a straight segment; a gap wider than the
+                    // file's resolution is no rounding of the writer's, and is said. One of the
+                    // resolution itself, to the last digits, is a writer's tolerance met.
+                    const double Resolution = F.GlobalSection.MinResolution > 0 ? F.GlobalSection.MinResolution : 1e-4;
+                    if (Composite->WidestGap > Resolution * (1 + 1e-6)) {
+                        ++GapComposites;
+                        if (Composite->WidestGap > WidestGap) {
+                            WidestGap = Composite->WidestGap;
+                            WidestGapAt = E.DirectorySequence;
+                        }
+                    }
+                }
                 break;
             }
             case 108: {
@@ -1057,6 +1151,8 @@ private:
     // What the passes before the conversion read (MembersOf, ReadOnce), by directory sequence number.
     mutable std::unordered_map<int, std::vector<int>> FMembers;
     mutable std::unordered_map<int, std::vector<double>> FRead;
+    // Entities left out because one they read is damaged, named so far.
+    int DependentsNamed = 0;
     // The name of the kind of entity being read, for one left out with nothing to show.
     const char* Reading = nullptr;
     // The matrix of the composite whose member is being read, applied after the member's own.
@@ -1064,8 +1160,10 @@ private:
     std::unordered_map<int, TMMatrix> Placements;
     // By item: the entity gave the document at least one entity.
     std::vector<bool> CameIn;
-    // The members of model-space composites but composites, each with a composite listing it.
+    // The members of model-space composites but composites, each with a composite listing it, once
+    // for each listing; and the composites among them, each with a composite listing it, likewise.
     std::vector<std::pair<int, int>> MemberOf;
+    std::vector<std::pair<int, int>> NestedOf;
     TMMatrix Scale = IdentityMatrix;
     bool Scaled = false;
     double UnitScale = 1.0;
@@ -1103,12 +1201,25 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         if (Reader.RationalSurfaces > 0 && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalSurfaces) +
                                 " rational B-spline surface(s) come in as meshes through points on them");
-        if (Reader.MembersTwice > 0 && GConsole)
-            GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.MembersTwice) +
-                                " curve(s) come in twice: on their own and as members of composite curves");
+        for (const auto& [Times, Curves] : Reader.MembersAgain)
+            if (GConsole)
+                GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Curves) + " curve(s) come in " +
+                                    (Times == 2 ? std::string("twice") : std::to_string(Times) + " times") +
+                                    ": on their own and as members of composite curves");
         if (Reader.NestedIn > 0 && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.NestedIn) +
                                 " composite curve(s) listed by others come in as part of those, not on their own");
+        if (Reader.GapComposites > 0 && GConsole) {
+            const TIGESGlobalSection& G = File.GlobalSection;
+            const std::string Unit = Trim(G.UnitsName).empty() ? std::string() : " " + Trim(G.UnitsName);
+            GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.GapComposites) +
+                                " composite curve(s) have members that do not meet, up to " +
+                                FloatToStrF(Reader.WidestGap, ffGeneral, 6, 0) + Unit + " apart (directory entry " +
+                                std::to_string(Reader.WidestGapAt) + "), more than " +
+                                (G.MinResolution > 0 ? "the file's resolution of " + FloatToStrF(G.MinResolution, ffGeneral, 6, 0) + Unit
+                                                     : "1E-4" + Unit + " (the file gives no resolution)") +
+                                ": their members are joined by straight segments");
+        }
         if (!Reader.Unbounded.Empty() && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": bounds not applied: " + Reader.Unbounded.Text() +
                                 "; their base surfaces come in whole");

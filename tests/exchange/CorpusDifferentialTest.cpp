@@ -815,9 +815,12 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
         const auto Edges = [&](const std::string& Kind) {
             return std::stoi(Peer[Kind]) - std::stoi(Peer["wire" + Kind]) + std::stoi(Peer["member" + Kind]);
         };
-        std::smatch Twice;
-        const int NamedTwice = std::regex_search(Console, Twice, std::regex(": ([0-9]+) curve\\(s\\) come in twice: on their own and as members of composite curves"))
-                                   ? std::stoi(Twice[1]) : 0;
+        // The curves said to come in more than once, twice or more often (a member of a composite
+        // that two composites list, or listed twice).
+        int NamedTwice = 0;
+        const std::regex SaidAgain(": ([0-9]+) curve\\(s\\) come in (twice|[0-9]+ times): on their own and as members of composite curves");
+        for (auto M = std::sregex_iterator(Console.begin(), Console.end(), SaidAgain); M != std::sregex_iterator(); ++M)
+            NamedTwice += std::stoi((*M)[1]);
         // Subfigure instances (which the peer places) and curves of kinds this import does not read
         // are named as left out.
         const bool LeftOut = Holds(Console, "subfigure instance") ||

@@ -172,11 +172,16 @@ TEST_F(TExchangeWithoutLoss, IgesControlCharacterBeforeTheTypeNumber) {
     ImportIGES(Fixture("iges-formfeed-in-type-field.igs"), Doc);
     ASSERT_EQ(Doc.Count(), 1);
     EXPECT_NE(dynamic_cast<TGeoBSurf*>(&Doc.Items(0)), nullptr);
-    // A fuzzed file (NUL before the type, damaged parameters) is refused with its place named.
+    // A fuzzed file (NUL before the type, damaged parameters of the second surface): the damaged
+    // surface is named by its place and left out, the first comes in.
     const std::string Fuzzed = Fixture("iges-nul-in-type-field.igs");
-    EXPECT_EQ(ErrorOf([&] { ImportIGES(Fuzzed, Doc); }),
-              Fuzzed + ": directory entry 3, parameter line 5: '1\\xCE\\xC7' is not a number");
-    EXPECT_EQ(Doc.Count(), 1);
+    std::string Error;
+    const auto Console = ConsoleLinesOf([&] { Error = ErrorOf([&] { ImportIGES(Fuzzed, Doc); }); });
+    EXPECT_EQ(Error, "");
+    EXPECT_TRUE(HasLine(Console, Fuzzed + ": directory entry 3 (type 128): parameter line 5: '1\\xCE\\xC7' is not a number"));
+    EXPECT_TRUE(HasLine(Console, "IGES import of " + Fuzzed + ": not imported: 1 B-spline surface (type 128) whose records are damaged"));
+    ASSERT_EQ(Doc.Count(), 2);
+    EXPECT_NE(dynamic_cast<TGeoBSurf*>(&Doc.Items(1)), nullptr);
 }
 
 TEST_F(TExchangeWithoutLoss, DamImportedTwiceLinksItsOwnGroupsAndUndoes) {
@@ -274,6 +279,44 @@ std::string WithoutGlobalSection(const std::string& Text) {
         Start = End + 1;
     }
     return R;
+}
+
+// What the console says of composite curves: how often a curve that several composites hold (or
+// one holds more than once) is in the document, and members joined across a gap wider than the
+// file's resolution.
+TEST_F(TExchangeWithoutLoss, IgesConsoleCountsCurvesInAgainAndNamesCompositeGaps) {
+    const struct {
+        const char* File;
+        int Count;
+        std::vector<std::string> Said;
+    } Cases[] = {
+        // A(L1, B(L2, C)) and D(C, L5) with C(L3, L4): L3 and L4 are in A, in D and on their own.
+        {"iges-shared-inner-composite.igs", 7,
+         {"3 curve(s) come in twice: on their own and as members of composite curves",
+          "2 curve(s) come in 3 times: on their own and as members of composite curves"}},
+        // One line listed three times by a composite that another lists.
+        {"iges-member-listed-thrice.igs", 2, {"1 curve(s) come in 4 times: on their own and as members of composite curves"}},
+        // Two 10 mm lines 1 m apart in one composite.
+        {"iges-composite-gap-1m.igs", 3,
+         {"2 curve(s) come in twice: on their own and as members of composite curves",
+          "1 composite curve(s) have members that do not meet, up to 990 MM apart (directory entry 5), more than the "
+          "file's resolution of 1E-6 MM: their members are joined by straight segments"}},
+    };
+    for (const auto& C : Cases) {
+        TGeometryInterface D;
+        const std::string Path = Fixture(C.File);
+        const auto Console = ConsoleLinesOf([&] { ImportIGES(Path, D); });
+        EXPECT_EQ(D.Count(), C.Count) << C.File;
+        for (const std::string& Line : C.Said) EXPECT_TRUE(HasLine(Console, "IGES import of " + Path + ": " + Line)) << C.File;
+        // Nothing else is said of them.
+        const auto Said = [&](const char* Words) {
+            return std::count_if(Console.begin(), Console.end(), [&](const std::string& L) { return L.find(Words) != std::string::npos; });
+        };
+        EXPECT_EQ(Said(" curve(s) come in "), std::count_if(C.Said.begin(), C.Said.end(), [](const std::string& L) {
+                      return L.find(" curve(s) come in ") != std::string::npos;
+                  })) << C.File;
+        EXPECT_EQ(Said("do not meet"), std::string(C.File).find("gap") != std::string::npos ? 1 : 0) << C.File;
+    }
 }
 
 TEST_F(TExchangeWithoutLoss, EveryKindRoundTripsThroughDxfAndIges) {

@@ -574,8 +574,14 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
         for (std::size_t I = 0; I < D2; ++I)
             if (Lines[I][72] == 'D' && Lines[I].substr(73) == "      3") Entry = I;
         Lines[Entry].replace(8, 8, "     999");
-        EXPECT_EQ(Fails(Lines).substr(0, Fails(Lines).find(':')), "bad.igs(" + std::to_string(Entry + 1) + ")");
-        EXPECT_NE(Fails(Lines).find("parameter pointer 999"), std::string::npos);
+        // That entry alone is damaged: the file reads, the first entity whole.
+        EXPECT_EQ(Fails(Lines), "");
+        TIGESFile F;
+        F.LoadFromLines(Lines);
+        ASSERT_EQ(F.Count(), 2);
+        EXPECT_EQ(F.Items(0)->ReadParameters().size(), 7u);
+        EXPECT_EQ(F.Items(1)->Damage.substr(0, 47), "parameter pointer 999 and line count 2 run past");
+        EXPECT_THROW(F.Items(1)->ReadParameters(), EIGESDamagedRecords);
     }
     {
         std::vector<std::string> Lines = Good;
@@ -593,7 +599,16 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
                 Lines[I].replace(16, 8, "   x    ");
                 break;
             }
-        EXPECT_NE(Fails(Lines).find("IGES directory field 3 is not an integer (x)"), std::string::npos) << Fails(Lines);
+        // The entry is damaged, the file read: the entity is named, its neighbour whole.
+        EXPECT_EQ(Fails(Lines), "");
+        TIGESFile F;
+        F.SourceName = "bad.igs";
+        F.LoadFromLines(Lines);
+        ASSERT_EQ(F.Count(), 2);
+        EXPECT_EQ(F.Items(0)->Damage, "directory field 3 is not an integer (x)");
+        EXPECT_EQ(ErrorOf([&] { F.Items(0)->ReadParameters(); }),
+                  "bad.igs: directory entry 1 (type 110): directory field 3 is not an integer (x)");
+        EXPECT_EQ(F.Items(1)->ReadParameters().size(), 33u);
     }
 }
 

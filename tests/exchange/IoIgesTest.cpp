@@ -4,6 +4,10 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <cstdlib>
+#include <cstdio>
+#include <set>
+#include <random>
 
 #include "ExchangeFixtures.h"
 #include "IgesPeer.h"
@@ -327,22 +331,12 @@ TEST_F(TIoIges, FailedImportLeavesTheDocumentAsItWas) {
         std::string Expected;
     };
     const std::string Bad = TempFile("bad.igs").string();
+    // A damaged entry or value leaves out only its entity, by name (DamagedEntityIsLeftOutByName).
     const TCase Cases[] = {
         // A directory record lost (a parameter record lost leaves out only its entity, by name).
         {"records missing", [](auto& L) {
              L.erase(std::find_if(L.begin(), L.end(), [](const std::string& R) { return R.size() > 72 && R[72] == 'D'; }));
          }, Bad + "(" + std::to_string(Lines.size() - 1) + "): IGES Format Error (Terminate Section)"},
-        {"pointer past the end", [](auto& L) {
-             for (auto& R : L)
-                 if (R[72] == 'D' && R.substr(73) == "      5") R.replace(8, 8, "      40");
-         }, "parameter pointer 40"},
-        {"bad real", [](auto& L) {
-             for (auto& R : L)
-                 if (R[72] == 'P') {
-                     R.replace(4, 1, "x");
-                     break;
-                 }
-         }, "directory entry 1, parameter line 1: '"},
     };
     for (const TCase& C : Cases) {
         std::vector<std::string> Damaged = Lines;
@@ -357,6 +351,226 @@ TEST_F(TIoIges, FailedImportLeavesTheDocumentAsItWas) {
         EXPECT_NE(Console.back().find("IGES import of"), std::string::npos) << C.Name;
         EXPECT_EQ(DocumentText(Doc), Before) << C.Name;
     }
+}
+
+namespace {
+
+// A small IGES file written record by record here, not by the program: free lines, a line placed by
+// a matrix (124), and a composite (102) of two lines that also come in on their own. Each curve with
+// the points it comes in as and the entries it needs.
+struct TOwnIges {
+    struct TCurve {
+        int DE;
+        std::vector<int> Needs;
+        std::vector<TMVector> Points;
+    };
+    std::vector<std::string> Lines;
+    std::vector<TCurve> Curves;
+
+    static std::string Record(std::string Data, char Section, int Sequence) {
+        Data.resize(72, ' ');
+        char Number[8];
+        std::snprintf(Number, sizeof Number, "%7d", Sequence);
+        return Data + Section + Number;
+    }
+
+    explicit TOwnIges(unsigned Seed) {
+        std::mt19937 Random(Seed);
+        // Each entity: type, matrix DE, parameters.
+        struct TEntity {
+            int Type;
+            int Matrix;
+            std::string Parameters;
+        };
+        std::vector<TEntity> Entities;
+        const auto Number = [](double V) {
+            std::ostringstream T;
+            T << V;
+            std::string S = T.str();
+            if (S.find('.') == std::string::npos) S += ".";
+            return S;
+        };
+        const auto Line = [&](const TMVector& A, const TMVector& B, int Matrix = 0) {
+            Entities.push_back({110, Matrix,
+                                "110," + Number(A.X) + "," + Number(A.Y) + "," + Number(A.Z) + "," + Number(B.X) + "," +
+                                    Number(B.Y) + "," + Number(B.Z) + ";"});
+            return 2 * static_cast<int>(Entities.size()) - 1;
+        };
+        const int Free = 3 + static_cast<int>(Random() % 3);
+        for (int K = 0; K < Free; ++K) {
+            const TMVector A{K + 0.5, 0.25 * static_cast<double>(Random() % 8), 0}, B{K + 0.5, A.Y + 2, 1.5};
+            Curves.push_back({Line(A, B), {}, {A, B}});
+        }
+        Entities.push_back({124, 0, "124,1.,0.,0.,100.,0.,1.,0.,0.,0.,0.,1.,0.;"});
+        const int Matrix = 2 * static_cast<int>(Entities.size()) - 1;
+        Curves.push_back({Line({0, 5, 0}, {1, 5, 0}, Matrix), {Matrix}, {{100, 5, 0}, {101, 5, 0}}});
+        // The members come in on their own where the composite puts them: they need it too.
+        const int First = Line({20, 20, 0}, {21, 20, 0}), Second = Line({21, 20, 0}, {21, 21, 0}), Composite = First + 4;
+        Curves.push_back({First, {Composite}, {{20, 20, 0}, {21, 20, 0}}});
+        Curves.push_back({Second, {Composite}, {{21, 20, 0}, {21, 21, 0}}});
+        Entities.push_back({102, 0, "102,2," + std::to_string(First) + "," + std::to_string(Second) + ";"});
+        Curves.push_back({Composite, {First, Second}, {{20, 20, 0}, {21, 20, 0}, {21, 21, 0}}});
+
+        Lines.push_back(Record("own test file", 'S', 1));
+        const std::string Global = "1H,,1H;,4Hmine,8Hmine.igs,4Hmine,4Hmine,32,38,6,308,15,4Hmine,1.,6,1HM,1,0.01,"
+                                   "15H20261218.000000,1.E-6,200.,4Hmine,4Hmine,11,0;";
+        int G = 0;
+        for (std::size_t At = 0; At < Global.size(); At += 72) Lines.push_back(Record(Global.substr(At, 72), 'G', ++G));
+        // Parameters in records of at most 24 columns, cut after a delimiter: most entities take
+        // several records.
+        std::vector<std::vector<std::string>> Records;
+        for (const TEntity& E : Entities) {
+            Records.emplace_back();
+            std::string Rest = E.Parameters;
+            while (!Rest.empty()) {
+                std::size_t Cut = Rest.size() <= 24 ? Rest.size() : Rest.find_last_of(",;", 23) + 1;
+                Records.back().push_back(Rest.substr(0, Cut));
+                Rest.erase(0, Cut);
+            }
+        }
+        int Pointer = 1, D = 0;
+        for (std::size_t I = 0; I < Entities.size(); ++I) {
+            const int Count = static_cast<int>(Records[I].size());
+            char One[80], Two[80];
+            std::snprintf(One, sizeof One, "%8d%8d%8d%8d%8d%8d%8d%8d%8s", Entities[I].Type, Pointer, 0, 0, 0, 0, Entities[I].Matrix, 0,
+                          "00000000");
+            std::snprintf(Two, sizeof Two, "%8d%8d%8d%8d%8d%8s%8s%8s%8d", Entities[I].Type, 0, 0, Count, 0, "", "", "", 0);
+            Lines.push_back(Record(One, 'D', ++D));
+            Lines.push_back(Record(Two, 'D', ++D));
+            Pointer += Count;
+        }
+        int P = 0;
+        for (std::size_t I = 0; I < Entities.size(); ++I)
+            for (const std::string& R : Records[I]) {
+                char Back[16];
+                std::snprintf(Back, sizeof Back, "%8d", 2 * static_cast<int>(I) + 1);
+                std::string Data = R;
+                Data.resize(64, ' ');
+                Lines.push_back(Record(Data + Back, 'P', ++P));
+            }
+        char T[80];
+        std::snprintf(T, sizeof T, "S%7dG%7dD%7dP%7d", 1, G, D, P);
+        Lines.push_back(Record(T, 'T', 1));
+    }
+};
+
+// The points of each entity the import added after the first Skip, each a polyline's; an entity of
+// another class gives none.
+std::vector<std::vector<TMVector>> PolylinePoints(TGeometryList& Doc, int Skip) {
+    std::vector<std::vector<TMVector>> Found;
+    for (int I = Skip; I < Doc.Count(); ++I) {
+        Found.emplace_back();
+        if (auto* L = dynamic_cast<TGeoPline*>(&Doc.Items(I)))
+            for (int K = 0; K < L->Polyline().Count(); ++K) Found.back().push_back(L->Polyline().Point(K)->Vector());
+    }
+    return Found;
+}
+
+bool SamePoints(const std::vector<TMVector>& A, const std::vector<TMVector>& B) {
+    if (A.size() != B.size()) return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+        if (A[I].X != B[I].X || A[I].Y != B[I].Y || A[I].Z != B[I].Z) return false;
+    return true;
+}
+
+}  // namespace
+
+// Byte mutants of a small file: never a crash. One refused is refused whole, by a message naming the
+// file, the document as it was. Damage inside the fields of directory entries and parameter records
+// never refuses the file: every curve whose records (and whose matrix's and members') are untouched
+// comes in as written, or the console names its directory entry; the damaged ones come in, changed,
+// or are left out. SARNOVA_LONG=1 runs many more.
+TEST_F(TIoIges, DamagedEntityIsLeftOutByName) {
+    const int Mutants = std::getenv("SARNOVA_LONG") ? 40000 : 600;
+    const std::string Path = TempFile("mutant.igs").string();
+    const std::string Alphabet = std::string("0123456789.,;+-EeDdHx ") + '\0' + "\t\x7f\xc3";
+    int Refused = 0, Named = 0;
+    for (int M = 0; M < Mutants; ++M) {
+        const TOwnIges Own(static_cast<unsigned>(M / 50));
+        std::mt19937 Random(static_cast<unsigned>(M) * 7919u + 13u);
+        std::vector<std::string> Lines = Own.Lines;
+        if (M % 50 == 0) {
+            // The file as written, first: every curve as written, nothing left out.
+            TGeometryInterface D;
+            const std::string Text = [&] {
+                std::string T;
+                for (const auto& L : Lines) T += L + "\n";
+                return T;
+            }();
+            WriteTemp("mutant.igs", Text);
+            ImportIGES(Path, D);
+            const auto Found = PolylinePoints(D, 0);
+            ASSERT_EQ(Found.size(), Own.Curves.size()) << M;
+            for (const auto& C : Own.Curves)
+                EXPECT_TRUE(std::any_of(Found.begin(), Found.end(), [&](const auto& F) { return SamePoints(F, C.Points); })) << M << ": " << C.DE;
+        }
+        // 1 to 4 bytes changed; which entries they touch, and whether only fields of entries did.
+        std::set<int> Touched;
+        bool FieldsOnly = true, GlobalTouched = false;
+        const int Bytes = 1 + static_cast<int>(Random() % 4);
+        for (int B = 0; B < Bytes; ++B) {
+            const std::size_t At = Random() % Lines.size(), Column = Random() % 80;
+            const char Section = Own.Lines[At][72];
+            const int Sequence = std::atoi(Own.Lines[At].substr(73).c_str());
+            if (Section == 'D') Touched.insert(Sequence % 2 == 1 ? Sequence : Sequence - 1);
+            if (Section == 'P') Touched.insert(std::atoi(Own.Lines[At].substr(64, 8).c_str()));
+            FieldsOnly = FieldsOnly && (Section == 'D' || Section == 'P') && Column < 72;
+            GlobalTouched = GlobalTouched || Section == 'G';
+            Lines[At][Column] = Alphabet[Random() % Alphabet.size()];
+        }
+        std::string Text;
+        for (const auto& L : Lines) Text += L + "\n";
+        WriteTemp("mutant.igs", Text);
+        TGeometryInterface D;
+        D.Add(ArcThrough({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}));
+        const std::string Before = DocumentText(D);
+        std::string Error;
+        const auto Console = ConsoleLinesOf([&] { Error = ErrorOf([&] { ImportIGES(Path, D); }); });
+        std::string Said;
+        for (const auto& L : Console) Said += L + "\n";
+        if (!Error.empty()) {
+            ++Refused;
+            EXPECT_FALSE(FieldsOnly) << M << ": " << Error;
+            EXPECT_NE(Error.find(Path), std::string::npos) << M << ": " << Error;
+            EXPECT_EQ(DocumentText(D), Before) << M;
+            continue;
+        }
+        if (GlobalTouched) continue;  // the unit or the delimiters may have changed
+        const auto Found = PolylinePoints(D, 1);
+        std::vector<bool> Used(Found.size(), false);
+        const auto NamedOnConsole = [&](int DE) {
+            const std::string Entry = "directory entry " + std::to_string(DE);
+            for (std::size_t At = Said.find(Entry); At != std::string::npos; At = Said.find(Entry, At + 1)) {
+                const char After = At + Entry.size() < Said.size() ? Said[At + Entry.size()] : '\n';
+                if (After < '0' || After > '9') return true;
+            }
+            return false;
+        };
+        std::size_t Damaged = Touched.size();
+        for (const auto& C : Own.Curves) {
+            const bool Whole = !Touched.contains(C.DE) &&
+                               std::none_of(C.Needs.begin(), C.Needs.end(), [&](int N) { return Touched.contains(N); });
+            std::size_t Match = 0;
+            while (Match < Found.size() && (Used[Match] || !SamePoints(Found[Match], C.Points))) ++Match;
+            if (Match < Found.size()) Used[Match] = true;
+            Damaged += !Whole;
+            if (Whole && Match == Found.size()) {
+                // A damaged entity may have become a surface, or a curve on one, that takes curves
+                // as its own: those are named by kind.
+                const bool Taken = Said.find("curve defining a surface") != std::string::npos ||
+                                   Said.find("parameter-space curve") != std::string::npos;
+                EXPECT_TRUE(NamedOnConsole(C.DE) || Taken) << M << ": curve " << C.DE << " lost without a word\n" << Said;
+                ++Damaged;
+            }
+            Named += !Whole && Match == Found.size() && NamedOnConsole(C.DE);
+        }
+        // Nothing comes in but what the file holds: each entity the import added that is none of the
+        // curves as written stands for one that was damaged, or that a damaged one reaches.
+        EXPECT_LE(static_cast<std::size_t>(std::count(Used.begin(), Used.end(), false)), Damaged) << M << "\n" << Said;
+    }
+    // The table reaches both ways out.
+    EXPECT_GT(Refused, 0);
+    EXPECT_GT(Named, 0);
 }
 
 TEST_F(TIoIges, PeerReadsWhatWeWrite) {
