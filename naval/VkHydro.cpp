@@ -150,6 +150,11 @@ struct TWeightFields {
     // What each section's value is multiplied by in the integrand, where not 1 (the girths by the
     // hull's slope along its length): a group's sections must be spaced evenly enough for the product.
     const std::vector<double>* Factors = nullptr;
+    // What the integral over each interval (between section K and K + 1) is multiplied by, where
+    // not 1: the girths by the hull's slope between the two sections, which the sides, the bottom and
+    // the deck each have their own of, so that a section takes each side's slope for the part of its
+    // weight that lies on that side. The weights then hold the factors.
+    const std::vector<double>* IntervalFactors = nullptr;
     // Where the values are the waterline's second moment about the centre plane, a third of the cubes
     // of its crossings (each stretch of water from one crossing to the next), and every crossing runs
     // straight through a group of sections (plane faces: a taper in plan, one running to a stem, a
@@ -598,8 +603,56 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         for (int K = 0; K < Count; ++K) W(First + K) += V[K] * Cubes / Polynomial;
         return true;
     };
+    // The factor of the interval from K to K + 1.
+    auto IntervalFactor = [&](int K) {
+        return Fields.IntervalFactors ? (*Fields.IntervalFactors)[static_cast<std::size_t>(K)] : 1.0;
+    };
+    // The weights of the polynomial through the sections First to Last (three or four) over each of
+    // its intervals, each times that interval's factor: Gauss on each interval, exact for the
+    // polynomial's basis.
+    auto AddPolynomialByIntervals = [&](int First, int Last) {
+        const int Count = Last - First + 1;
+        double At[4] = {0, 0, 0, 0};
+        for (int K = 1; K < Count; ++K) At[K] = At[K - 1] + Spacing(First + K - 1, First + K);
+        const double Nodes[3] = {-std::sqrt(0.6), 0, std::sqrt(0.6)}, Weights[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+        for (int K = 0; K < Count; ++K) {
+            double Sum = 0;
+            for (int Interval = 0; Interval + 1 < Count; ++Interval) {
+                const double A = At[Interval], B = At[Interval + 1];
+                double Part = 0;
+                for (int G = 0; G < 3; ++G) {
+                    const double T = (A + B) / 2 + Nodes[G] * (B - A) / 2;
+                    double Basis = 1;
+                    for (int J = 0; J < Count; ++J)
+                        if (J != K) Basis *= (T - At[J]) / (At[K] - At[J]);
+                    Part += Weights[G] * (B - A) / 2 * Basis;
+                }
+                Sum += Part * IntervalFactor(First + Interval);
+            }
+            W(First + K) += Sum;
+        }
+    };
+    // Whether the intervals of the group First to Last have factors of their own that differ.
+    auto FactorsDiffer = [&](int First, int Last) {
+        if (!Fields.IntervalFactors) return false;
+        for (int K = First + 1; K < Last; ++K)
+            if (IntervalFactor(K) != IntervalFactor(First)) return true;
+        return false;
+    };
+    // The group's weights (added by Add) times its intervals' factor where they share one.
+    auto Scaled = [&](int First, int Last, auto Add) {
+        std::vector<double> Before(static_cast<std::size_t>(Last - First + 1));
+        for (int K = First; K <= Last; ++K) Before[static_cast<std::size_t>(K - First)] = W(K);
+        Add();
+        if (!Fields.IntervalFactors) return;
+        const double F = IntervalFactor(First);
+        for (int K = First; K <= Last; ++K) {
+            const double Old = Before[static_cast<std::size_t>(K - First)];
+            W(K) = Old + (W(K) - Old) * F;
+        }
+    };
     if (N == 2) {
-        AddStraight(0, 1);
+        Scaled(0, 1, [&] { AddStraight(0, 1); });
         return;
     }
     int I = 0;
@@ -627,26 +680,39 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             case 2: {
                 const bool EndAfter = IsEnd(I + 1) && I > 0;
                 const bool EndBefore = IsEnd(I) && I + 2 < N;
-                if (EndAfter && !IsEnd(I)) {
-                    AddEndPiece(I, I + 1, I - 1);
-                } else if (EndBefore && !IsEnd(I + 1)) {
-                    AddEndPiece(I + 1, I, I + 2);
-                } else if (!(NextToFittedEnd(I + 1, 1) && AddBeforeEndPiece(I + 1, I + 2, I)) &&
-                           !(NextToFittedEnd(I, -1) && AddBeforeEndPiece(I, I - 1, I + 1)) &&
-                           !AddCrossingCubes(I, I + 1)) {
-                    AddStraight(I, I + 1);
-                }
+                // Every piece here lies between I and I + 1, whichever section it weighs.
+                Scaled(I, I + 1, [&] {
+                    if (EndAfter && !IsEnd(I)) {
+                        AddEndPiece(I, I + 1, I - 1);
+                    } else if (EndBefore && !IsEnd(I + 1)) {
+                        AddEndPiece(I + 1, I, I + 2);
+                    } else if (!(NextToFittedEnd(I + 1, 1) && AddBeforeEndPiece(I + 1, I + 2, I)) &&
+                               !(NextToFittedEnd(I, -1) && AddBeforeEndPiece(I, I - 1, I + 1)) &&
+                               !AddCrossingCubes(I, I + 1)) {
+                        AddStraight(I, I + 1);
+                    }
+                });
                 break;
             }
             case 3:
-                if (!AddCrossingCubes(I, I + 2))
-                    AddThreePointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), W(I), W(I + 1), W(I + 2));
+                if (FactorsDiffer(I, I + 2))
+                    AddPolynomialByIntervals(I, I + 2);
+                else
+                    Scaled(I, I + 2, [&] {
+                        if (!AddCrossingCubes(I, I + 2))
+                            AddThreePointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), W(I), W(I + 1), W(I + 2));
+                    });
                 AddThreePointMoments(I);
                 break;
             case 4:
-                if (!AddCrossingCubes(I, I + 3))
-                    AddFourPointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), Spacing(I + 2, I + 3), W(I),
-                                        W(I + 1), W(I + 2), W(I + 3));
+                if (FactorsDiffer(I, I + 3))
+                    AddPolynomialByIntervals(I, I + 3);
+                else
+                    Scaled(I, I + 3, [&] {
+                        if (!AddCrossingCubes(I, I + 3))
+                            AddFourPointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), Spacing(I + 2, I + 3), W(I),
+                                                W(I + 1), W(I + 2), W(I + 3));
+                    });
                 break;
             default:
                 break;
@@ -2080,12 +2146,32 @@ double TSectionsSummary::WettedArea() const {
         // The slope can only add area; a strip that comes out smaller was not matched well.
         if (Ruled > Flat) Factor[K] = Ruled / Flat;
     }
-    // The girths integrated along x. Where a flat bottom begins the slope changes at once: the
-    // section stands there twice, once for each side, so that each side's weight takes its own
-    // interval's slope; elsewhere a section takes the mean slope of its two intervals.
+    // The girths integrated along x, each interval's part times its own slope. Where a flat bottom
+    // begins, or the values turn a corner, the section stands there twice, once for each side, and
+    // the groups end there; a section's mean slope over its two intervals judges whether its group
+    // is spaced evenly enough for the polynomial.
     std::vector<TSectionProperties> Girths;
-    std::vector<double> Slope;
+    std::vector<double> Slope, IntervalSlope;
     Girths.reserve(N + 2);
+    // Where the areas turn a corner the hull's faces do, and the girths with them, though no straight
+    // line shows it in theirs (a side sloping in plan grows its girth as the root of a square): their
+    // groups end where the areas' do.
+    const std::vector<bool> AreaCorners =
+        ValueCorners(FItems, [this](int K) { return FItems[static_cast<std::size_t>(K)].Area; }, FTolerance, true);
+    // Where the slope changes at a section by more than a hundredth, and three times as much as at
+    // the sections beside it, the faces turn a corner there (a fin or a skeg widest at a station,
+    // tapering on both sides of it), which a smooth hull's slope, growing steadily towards its ends,
+    // does not: the girths run straight on each side. The slope of the interval at an end of the
+    // list is that of a round end as well as of a corner (it grows without bound at a round tip), and
+    // is no guide but where the list holds three sections, which can tell nothing else.
+    auto Jump = [&Factor, &Spacing, N](std::size_t I) {
+        return I > 0 && I + 1 < N && Spacing[I - 1] > 0 && Spacing[I] > 0 ? std::fabs(Factor[I] - Factor[I - 1]) : 0.0;
+    };
+    auto SlopeTurns = [&Jump, N](std::size_t I) {
+        if (N != 3 && (I < 2 || I + 3 > N)) return false;
+        const double Here = Jump(I), Beside = std::max(Jump(I - 1), Jump(I + 1));
+        return Here > 0.01 && Here > 3 * Beside;
+    };
     for (std::size_t I = 0; I < N; ++I) {
         TSectionProperties Light;
         Light.Station = FItems[I].Station;
@@ -2099,13 +2185,15 @@ double TSectionsSummary::WettedArea() const {
         Light.KeelCurves = FItems[I].KeelCurves;
         Light.KeelRise = FItems[I].KeelRise;
         Light.KeelBend = FItems[I].KeelBend;
-        // (Where the girths end their groups at corners, a corner takes each side's slope alike.)
-        if (FGirthCorners) Light.Kink = FItems[I].Kink;
+        Light.Kink = FItems[I].Kink || AreaCorners[I] || SlopeTurns(I);
+        if (I > 0) IntervalSlope.push_back(Factor[I - 1]);
         if ((Light.FlatEdge || Light.Kink) && I > 0 && I + 1 < N) {
             Girths.push_back(Light);
             Slope.push_back(Factor[I - 1]);
             Girths.push_back(Light);
             Slope.push_back(Factor[I]);
+            // (The two stand at one station: nothing lies between them.)
+            IntervalSlope.push_back(1);
             continue;
         }
         double F = 1, W = 0, Sum = 0;
@@ -2121,18 +2209,25 @@ double TSectionsSummary::WettedArea() const {
         Girths.push_back(Light);
         Slope.push_back(F);
     }
+    // Up to where the body leaves the water between two stations there is no outline at the end to
+    // measure the slope to: the piece takes the wet section's slope over both its sides.
+    for (std::size_t J = 0; J + 1 < Girths.size(); ++J) {
+        if (Girths[J].WaterlineEnd && !Girths[J + 1].WaterlineEnd) IntervalSlope[J] = Slope[J + 1];
+        if (Girths[J + 1].WaterlineEnd && !Girths[J].WaterlineEnd) IntervalSlope[J] = Slope[J];
+    }
     TWeightFields GirthFields{&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false};
     GirthFields.KeelScale = 1;
     GirthFields.KeelOffset = -1;
     GirthFields.Tolerance = FTolerance;
     GirthFields.Factors = &Slope;
+    GirthFields.IntervalFactors = &IntervalSlope;
     ComputeWeights(Girths, GirthFields,
                    [&Girths](int A, int B) {
                        return std::fabs(Girths[static_cast<std::size_t>(B)].Station - Girths[static_cast<std::size_t>(A)].Station);
                    },
                    [&Girths](int I) { return Girths[static_cast<std::size_t>(I)].Girth; });
     double Wetted = 0;
-    for (std::size_t I = 0; I < Girths.size(); ++I) Wetted += Girths[I].Girth * Girths[I].GirthWeight * Slope[I];
+    for (std::size_t I = 0; I < Girths.size(); ++I) Wetted += Girths[I].Girth * Girths[I].GirthWeight;
     // The ends of the immersed body: a transom or a flat end is wet too, and so is that of a body
     // that begins or ends beside another one, where a station stands twice.
     if (N > 0) Wetted += FItems.front().Area + (N > 1 ? FItems.back().Area : 0);
@@ -2702,7 +2797,7 @@ std::string SpacingNotesFor(const THydrostaticsData& R, bool Body, bool Plane, b
                         "apart for the shape of the waterline");
     // Wholly immersed, the wetted area is the whole surface of the body whose volume the sections
     // cannot give: it is no surer.
-    if ((Wetted || (Body && !(R.WaterPlanArea > 0))) && !Named("Wetted area"))
+    if ((Wetted || Body) && !Named("Wetted area"))
         Notes.push_back("Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the "
                         "water");
     std::string Out;
@@ -2779,12 +2874,11 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
     const double Height = Together != nullptr ? std::max(KeelDraught, Together->Draught - Together->MinCorner.Z) : KeelDraught;
     // How far the figures of the given sections that Keep says to keep, groups ending at Corners,
     // lie from these.
-    auto SpreadAt = [&](auto Keep, const std::vector<bool>& Corners, bool GirthCorners = false) {
+    auto SpreadAt = [&](auto Keep, const std::vector<bool>& Corners) {
         TSectionsSummary Fewer(WaterPlane);
         Fewer.FCheckSpacing = false;
         Fewer.FThinned = true;
         Fewer.FTolerance = FTolerance;
-        Fewer.FGirthCorners = GirthCorners;
         for (std::size_t K = 0; K < N; ++K)
             if (Keep(K)) {
                 Fewer.FItems.push_back(FGiven[K]);
@@ -2806,7 +2900,7 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
             // Three sections cannot tell a curve through them from a body that turns a corner at the
             // middle one (a fin or a skeg of plane faces, widest there): where the broken line
             // through them lies apart from the curve the integration takes, neither is sure.
-            const TSpread Broken = SpreadAt([](std::size_t) { return true; }, std::vector<bool>(N, true), true);
+            const TSpread Broken = SpreadAt([](std::size_t) { return true; }, std::vector<bool>(N, true));
             Body = Body || Broken.Body > Tolerance;
             Plane = Plane || Broken.Plane > Tolerance;
             Wetted = Broken.Wetted > Tolerance;

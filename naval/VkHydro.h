@@ -372,8 +372,9 @@ public:
     void VolumeAndCentroid(TVolumeAndCentre& R);
     // Prepares the sections and fills the hydrostatic particulars; fields it does not compute keep
     // their values, and R is left alone below two sections. The wetted area is the girths integrated
-    // along x, corrected for the hull's slope along its length by ruled strips between neighbouring
-    // outlines, plus the immersed areas of the two end sections (a transom, a flat end). The note
+    // along x, each interval's part corrected for the hull's slope along its length there by ruled
+    // strips between its two outlines, the girths' groups ending where the areas turn a corner or the
+    // slope turns at once; plus the immersed areas of the two end sections (a transom, a flat end). The note
     // names the figures the sections cannot give to 0.1 %: among them those that fewer of the same
     // sections would move by more than their spacing can answer for (SparseFigures).
     void Hydrostatics(THydrostaticsData& R);
@@ -435,9 +436,6 @@ private:
     // Set on the summaries of fewer sections that SparseFigures makes; their waterline's second moment
     // across the ship is taken by parabolas through the sections' moments throughout.
     bool FThinned = false;
-    // Set where the girths end their groups at the sections' corners as the areas do (the broken line
-    // through three sections SparseFigures weighs).
-    bool FGirthCorners = false;
     TBodySums FSums;
     // The waterline's second moment about the centre plane that parabolas through the sections'
     // moments give, where FSums.AwYY takes the cubes of the waterline's sides running straight

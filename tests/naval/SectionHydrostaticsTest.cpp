@@ -2183,15 +2183,18 @@ std::unique_ptr<TPolylineList> ListOf(const std::vector<TDrawnOutline>& Outlines
     return L;
 }
 
-// A chined 12 m hull with a transom, drawn every metre, whose wetted area the sections give 0.18 %
-// off at T 0.9 and say so; a skeg or a keel against its flat bottom, drawn at stations of its own,
-// dilutes that to 0.15 % of the whole's, and the note went with it. The hull's own doubt stays.
+// A chined 12 m hull with a transom, drawn every metre: its wetted area at T 0.9 is 38.68984 (its
+// sides y = W(x) g(z) by Gauss-Legendre, W and g straight between the corners at x 3 and 8 and at the
+// chine, plus the flat bottom and the transom), which the sections give to 0.1 % or say they do not.
+// A skeg or a keel against its flat bottom, drawn at stations of its own, dilutes the hull's error
+// in the whole's: whatever the hull's own note says of its wetted area, the whole's says too.
 TEST(PolylineListSections, AnAppendageLeavesTheHullsSpacingNote) {
     auto Chined = [](double X) {
         const double W = 2.5 * std::clamp(std::min(0.5 + 0.5 * X / 3, (12 - X) / 4), 0.0, 1.0);
         return MakePolyline({{X, 0, 0.6}, {X, 0.6 * W, 0.6}, {X, W, 1.4}, {X, W, 2.5}, {X, -W, 2.5}, {X, -W, 1.4}, {X, -0.6 * W, 0.6}, {X, 0, 0.6}});
     };
     const std::string Wetted = "Wetted area not to 0.1 %";
+    bool HullSays = false;
     for (const double HalfBreadth : {0.0, 0.08, 0.3}) {
         SCOPED_TRACE("appendage half breadth " + std::to_string(HalfBreadth));
         TPolylineList L;
@@ -2200,7 +2203,13 @@ TEST(PolylineListSections, AnAppendageLeavesTheHullsSpacingNote) {
             for (const double X : {3.0, 6.0, 9.0}) L.Add(Box(X, -HalfBreadth, HalfBreadth, 0, 0.6));
         THydrostaticsData R;
         L.HydrostaticSummary(TMPlane{{0, 0, 1}, 0.9}, R);
-        EXPECT_NE(R.Note.find(Wetted), std::string::npos) << R.Note;
+        const bool Says = R.Note.find(Wetted) != std::string::npos;
+        if (HalfBreadth == 0) {
+            HullSays = Says;
+            EXPECT_TRUE(Says || std::fabs(R.WettedArea - 38.68984) <= 1e-3 * 38.68984) << R.WettedArea << ": " << R.Note;
+        } else if (HullSays) {
+            EXPECT_TRUE(Says) << R.Note;
+        }
     }
 }
 

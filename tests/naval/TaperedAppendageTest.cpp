@@ -14,6 +14,8 @@
 #include "naval/SectionHydrostatics.h"
 #include "naval/VkHydro.h"
 
+#include "LoopFromAnyCorner.h"
+
 // Appendages drawn at few stations: a skeg of box section tapering to a stem under a box hull's flat
 // bottom, drawn at some of the hull's stations, and a fin of box section drawn at three stations only.
 // Their figures come from closed forms written here (a box section whose half-breadth runs straight
@@ -72,15 +74,7 @@ void Draw(const TTaperedBox& B, double X, std::mt19937& Random, TPolylineList& L
     const double Y = HalfBreadthAt(B, X);
     std::vector<std::array<double, 2>> Loop{{B.Y - Y, B.Z0}, {B.Y + Y, B.Z0}, {B.Y + Y, B.Z1}, {B.Y - Y, B.Z1}};
     if (Y == 0) Loop = {{B.Y, B.Z0}, {B.Y, B.Z1}};
-    const std::size_t N = Loop.size(), Start = Random() % N;
-    const bool Back = Random() % 2;
-    auto P = std::make_unique<TPolyline>();
-    // Round the loop and back to its start.
-    for (std::size_t K = 0; K <= N; ++K) {
-        const auto& Q = Loop[(Start + (Back ? N - K % N : K)) % N];
-        P->AddVector({X, Q[0], Q[1]});
-    }
-    List.Add(std::move(P));
+    AddLoopFromAnyCorner(Loop, X, Random, List);
 }
 
 struct TTally {
