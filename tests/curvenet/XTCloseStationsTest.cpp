@@ -214,6 +214,19 @@ void BuildPairHull(TNet& N, const TPairHull& H, bool KnuckleChine = false) {
     if (KnuckleChine) ChineCurve->SetRibbonKind(rkKnuckle);
 }
 
+// A short set of seeds, or its first alone under the sanitizers (their checks are of memory, not of
+// shapes); Many seeds from 1 under SARNOVA_LONG.
+std::vector<unsigned> ShortOrMany(std::vector<unsigned> Seeds, unsigned Many) {
+    if (Long) {
+        Seeds.clear();
+        for (unsigned S = 1; S <= Many; ++S) Seeds.push_back(S);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    if (!Long) Seeds.resize(std::min<std::size_t>(Seeds.size(), 1));
+#endif
+    return Seeds;
+}
+
 std::vector<unsigned> SeedsFor(unsigned Short, unsigned Many) {
     std::vector<unsigned> Seeds;
     for (unsigned S = 1; S <= (Long ? Many : Short); ++S) Seeds.push_back(S);
@@ -250,7 +263,7 @@ TEST(XTCloseStations, TwoStationsAHairApartLoseAtMostTheStripBetweenThemAndNothi
 // twice: the later one is left out of the surface, said with its place, and every face between the
 // other stations is patched. The network lost every patch ("Quillmoor Failed").
 TEST(XTCloseStations, AStationDrawnTwiceOrAHairFromAnotherIsLeftOutAndNoFaceIsLost) {
-    for (const unsigned Seed : SeedsFor(2, 40))
+    for (const unsigned Seed : ShortOrMany({1, 2}, 40))
         for (const double Share : {0.0, 1e-7, 7e-7}) {
             TPairHull H = RandomPairHull(Seed);
             H.Stations.erase(std::find(H.Stations.begin(), H.Stations.end(), H.PairAt + H.Apart));
@@ -297,7 +310,8 @@ TForedeck RandomForedeck(unsigned Seed) {
 }
 
 // A station from its foot Low on the stem up to a bead of the sheer at Breadth off the centre plane.
-void AddDeckStation(TNet& N, const std::string& Name, const TMVector& Low, double Breadth, double SheerZ, TXTCurve& Stem, TXTCurve& Sheer) {
+void AddDeckStation(TNet& N, const std::string& Name, const TMVector& Low, double Breadth, double SheerZ, TXTCurve& Stem,
+                    TXTCurve& Sheer) {
     TXTCurve* St = N.Curve(Name, {Low, {Low.X, 0.5 * Breadth, (Low.Z + SheerZ) / 2}, {Low.X, Breadth, SheerZ}});
     RestOn(*St, 0, Stem);
     RestOn(*St, 2, Sheer);
@@ -415,10 +429,9 @@ void ExpectPatchedOrNamedWithoutFolds(TNet& N, bool EveryFace, double Size) {
 // strips beside the last station before the stem under the Gregory N-sided patch (seeds 9, 50), none
 // with a word.
 TEST(XTCloseStations, AThinStripAtTheTransomOrTheStemIsPatchedWithoutAFoldOrNamed) {
-    std::vector<unsigned> Seeds{25, 26, 9, 50};
-    if (Long) Seeds = SeedsFor(0, 150);
     ExpectPatchedOrNamedWithoutFolds<TPairHull>(
-        Seeds, {3, 5, 9}, [](unsigned Seed) { return RandomPairHull(Seed, true); }, [](TNet& N, const TPairHull& H) { BuildPairHull(N, H, H.Knuckle); },
+        ShortOrMany({25, 26, 9, 50}, 150), {3, 5, 9}, [](unsigned Seed) { return RandomPairHull(Seed, true); },
+        [](TNet& N, const TPairHull& H) { BuildPairHull(N, H, H.Knuckle); },
         [](const TPairHull& H) { return H.Length; },
         [](const TPairHull& H) {
             return "apart " + std::to_string(H.Apart) + " at x = " + std::to_string(H.PairAt) + (H.Knuckle ? ", knuckled chine" : "");
@@ -463,10 +476,8 @@ void BuildTipDeck(TNet& N, const TTipDeck& D) {
 // The short set: decks whose piece at the tip pleated along the sheer without a word under the
 // N-sided schemes (seeds 2, 90) and the four-sided ones (seed 99).
 TEST(XTCloseStations, AForedeckWithATipIsPatchedWithoutAFoldOrNamed) {
-    std::vector<unsigned> Seeds{1, 2, 90, 99};
-    if (Long) Seeds = SeedsFor(0, 150);
     ExpectPatchedOrNamedWithoutFolds<TTipDeck>(
-        Seeds, {2, 3, 4, 5, 7, 8, 9}, RandomTipDeck, BuildTipDeck, [](const TTipDeck& D) { return D.Head; },
+        ShortOrMany({90, 1, 2, 99}, 150), {2, 3, 4, 5, 7, 8, 9}, RandomTipDeck, BuildTipDeck, [](const TTipDeck& D) { return D.Head; },
         [](const TTipDeck& D) { return "power " + std::to_string(D.Power) + ", " + std::to_string(D.Shares.size()) + " stations"; });
 }
 
@@ -525,7 +536,7 @@ void BuildBulb(TNet& N, const TBulb& B) {
 // cannot patch without a fold is refused by name (5 of the first 150 seeds).
 TEST(XTCloseStations, ABulbsNoseAndARingBesideItArePatchedWithoutAFoldOrNamed) {
     ExpectPatchedOrNamedWithoutFolds<TBulb>(
-        SeedsFor(4, 150), {3, 5, 9}, RandomBulb, BuildBulb, [](const TBulb& B) { return B.Length; },
+        ShortOrMany({4, 1, 2, 3}, 150), {3, 5, 9}, RandomBulb, BuildBulb, [](const TBulb& B) { return B.Length; },
         [](const TBulb& B) { return std::to_string(B.Rings.size()) + " rings, " + std::to_string(B.Angles.size()) + " longitudinals"; },
         false);
 }
