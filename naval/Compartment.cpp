@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
+#include <vector>
 
 #include "foundation/AxisCoordinate.h"
 #include "curvenet/GBSurfL.h"
@@ -178,6 +180,100 @@ std::unique_ptr<TPolyline> HullSectionAt(const TPolylineList& List, double X) {
     return nullptr;
 }
 
+// The four boundary lines of a compartment at one station.
+struct TBoxCut {
+    double Yi, Yo, Zb, Zt;
+
+    // The points where the segment from A to B crosses the lines y = Yi, y = Yo, z = Zb and z = Zt,
+    // strictly between its ends, in order from A (x is left to the caller).
+    void Crossings(const TRPoint& A, const TRPoint& B, std::vector<TMVector>& Out) const {
+        std::vector<std::pair<double, TMVector>> Found;
+        for (double Y : {Yo, Yi})
+            if (A.Y != B.Y) {
+                const double T = (Y - A.Y) / (B.Y - A.Y);
+                if (T > 0 && T < 1) Found.push_back({T, {0, Y, A.Z + T * (B.Z - A.Z)}});
+            }
+        for (double Z : {Zb, Zt})
+            if (A.Z != B.Z) {
+                const double T = (Z - A.Z) / (B.Z - A.Z);
+                if (T > 0 && T < 1) Found.push_back({T, {0, A.Y + T * (B.Y - A.Y), Z}});
+            }
+        std::stable_sort(Found.begin(), Found.end(), [](const auto& L, const auto& R) { return L.first < R.first; });
+        Out.clear();
+        for (const auto& F : Found) Out.push_back(F.second);
+    }
+};
+
+// Whether the outline, taken as a loop, encloses no area: all it has is what rounding leaves of the
+// sum (about its first point, as the sections' areas are measured).
+bool EnclosesNothing(const TPolyline& P) {
+    if (P.Count() < 3) return true;
+    const TRPoint& O = *P.Point(0);
+    double Sum = 0, Rounding = 0;
+    for (int I = 0; I < P.Count(); ++I) {
+        const TRPoint& A = *P.Point(I);
+        const TRPoint& B = *P.Point((I + 1) % P.Count());
+        const double Y0 = A.Y - O.Y, Z0 = A.Z - O.Z, Y1 = B.Y - O.Y, Z1 = B.Z - O.Z;
+        Sum += Y0 * Z1 - Y1 * Z0;
+        Rounding += std::fabs(Y0 * Z1) + std::fabs(Y1 * Z0);
+    }
+    return std::fabs(Sum) <= 64 * std::numeric_limits<double>::epsilon() * Rounding;
+}
+
+// Takes away what the outline runs out along and back again, as it does along a side of the box
+// where the hull lies outside it: a point where the outline turns back along a level or upright line
+// goes, with its second neighbour where both neighbours are one point. An outline that is all such
+// runs goes down to a point. The outline is taken as a loop.
+void RemoveSpurs(TPolyline& P) {
+    const bool Closed = P.IsClosed();
+    if (Closed) P.Delete(P.Count() - 1);
+    for (int I = 0; P.Count() >= 3 && I < P.Count();) {
+        const int N = P.Count();
+        const int Next = (I + 1) % N;
+        const TRPoint &A = *P.Point((I + N - 1) % N), &B = *P.Point(I), &C = *P.Point(Next);
+        if (A.Y == C.Y && A.Z == C.Z) {
+            P.Delete(std::max(I, Next));
+            P.Delete(std::min(I, Next));
+        } else if ((A.Z == B.Z && B.Z == C.Z && (A.Y - B.Y) * (C.Y - B.Y) > 0) ||
+                   (A.Y == B.Y && B.Y == C.Y && (A.Z - B.Z) * (C.Z - B.Z) > 0)) {
+            P.Delete(I);
+        } else {
+            ++I;
+            continue;
+        }
+        I = std::max(0, std::min(I, P.Count()) - 1);
+    }
+    if (P.Count() == 2 && P.Point(0)->Y == P.Point(1)->Y && P.Point(0)->Z == P.Point(1)->Z) P.Delete(1);
+    if (Closed) P.SetClosed(true);
+}
+
+// A half section opens where its mirror image joins it, on the centre plane: a loop that runs along
+// the centre plane is restarted after such a run, which the open section then leaves out. (Opened
+// anywhere else, the join to the mirror image cut across the space.) A loop that keeps off the centre
+// plane (a wing tank beside a tunnel) is reached from it along one level, from its innermost point
+// and back: what the join adds there encloses nothing.
+void OpenOnTheCentrePlane(TPolyline& P) {
+    const bool Loop = P.IsClosed();
+    P.SetClosed(false);
+    const int N = P.Count();
+    if (!Loop || N < 3) return;
+    const auto OnPlane = [&P](int I) { return P.Point(I)->Y == 0; };
+    if (OnPlane(N - 1) && OnPlane(0)) return;
+    int Innermost = 0;
+    for (int K = 0; K < N; ++K) {
+        if (OnPlane(K) && OnPlane((K + 1) % N)) {
+            P.RotateStart(K + 1);
+            return;
+        }
+        if (P.Point(K)->Y < P.Point(Innermost)->Y) Innermost = K;
+    }
+    if (!(P.Point(Innermost)->Y > 0)) return;
+    P.RotateStart(Innermost);
+    const TRPoint Inner = *P.First();
+    P.AddPoint(Inner.X, Inner.Y, Inner.Z);
+    P.InsertPoint(0, Inner.X, 0, Inner.Z);
+}
+
 }  // namespace
 
 std::unique_ptr<TPolylineList> TCompartment::FitSections(TGeometry& Fit) {
@@ -233,6 +329,7 @@ TGeoPList* TCompartment::BuildFitted(TGeometryList& List) {
         std::swap(Inside, Outside);
     }
 
+    std::vector<bool> Empty(static_cast<std::size_t>(Found->Count()), false);
     for (int S = 0; S < Found->Count(); ++S) {
         TPolyline& P = *Found->Items(S);
         if (P.Count() == 0) continue;
@@ -241,23 +338,21 @@ TGeoPList* TCompartment::BuildFitted(TGeometryList& List) {
         const double Yi = InterpolateY(*Inside, "Inside", X);
         const double Zt = InterpolateZ(*Top, "Top", X);
         const double Zb = InterpolateZ(*Bottom, "Bottom", X);
-        const auto Between = [](double V, double A, double B) { return A != B && std::min(A, B) <= V && V <= std::max(A, B); };
-        int I = 1;
-        while (I < P.Count() - 1) {
-            const TRPoint A = *P.Point(I - 1);
-            const TRPoint B = *P.Point(I);
-            bool Inserted = true;
-            if (Between(Yo, A.Y, B.Y))
-                P.InsertPoint(I, X, Yo, A.Z + (Yo - A.Y) / (B.Y - A.Y) * (B.Z - A.Z));
-            else if (Between(Yi, A.Y, B.Y))
-                P.InsertPoint(I, X, Yi, A.Z + (Yi - A.Y) / (B.Y - A.Y) * (B.Z - A.Z));
-            else if (Between(Zb, A.Z, B.Z))
-                P.InsertPoint(I, X, A.Y + (Zb - A.Z) / (B.Z - A.Z) * (B.Y - A.Y), Zb);
-            else if (Between(Zt, A.Z, B.Z))
-                P.InsertPoint(I, X, A.Y + (Zt - A.Z) / (B.Z - A.Z) * (B.Y - A.Y), Zt);
-            else
-                Inserted = false;
-            I += Inserted ? 2 : 1;
+        // Every segment is cut where it crosses one of the four boundary lines, the closing segment of
+        // an open section too, so that each piece lies wholly on one side of each line. Moving the
+        // points outside onto the boundaries then moves every piece as a whole, and the section becomes
+        // the hull's section cut by the box: where the box reaches out past the hull, the hull's outline
+        // runs along the box's sides and back again, enclosing nothing. (One crossing a segment, as
+        // before, let a piece that crossed two lines cut off a corner of the box outside the hull.)
+        const TBoxCut Cut{Yi, Yo, Zb, Zt};
+        std::vector<TMVector> Crossings;
+        for (int I = 1; I < P.Count(); ++I) {
+            Cut.Crossings(*P.Point(I - 1), *P.Point(I), Crossings);
+            for (const TMVector& C : Crossings) P.InsertPoint(I++, X, C.Y, C.Z);
+        }
+        if (P.Count() >= 2 && !P.IsClosed()) {
+            Cut.Crossings(*P.Last(), *P.First(), Crossings);
+            for (const TMVector& C : Crossings) P.AddPoint(X, C.Y, C.Z);
         }
         for (int J = 0; J < P.Count(); ++J)
             if (P.Point(J)->Z > Zt) P.Point(J)->Z = Zt;
@@ -268,15 +363,26 @@ TGeoPList* TCompartment::BuildFitted(TGeometryList& List) {
         for (int J = 0; J < P.Count(); ++J)
             if (P.Point(J)->Y < Yi) P.Point(J)->Y = Yi;
         P.RemoveDuplicatePoints();
+        // An outline that encloses nothing (a stem, or a hull that misses the box here) keeps its
+        // line; others lose the runs along the box's sides and back.
+        Empty[static_cast<std::size_t>(S)] = EnclosesNothing(P);
+        if (!Empty[static_cast<std::size_t>(S)]) RemoveSpurs(P);
         P.RemoveCollinearPoints();
+        if (!Empty[static_cast<std::size_t>(S)]) RemoveSpurs(P);
         // A mirrored space is its half sections, open at the centreline, also where the fit entity's
         // sections were closed whole ones: a closed half would be measured as the whole space.
-        P.SetClosed(!Mirrored);
+        if (Mirrored)
+            OpenOnTheCentrePlane(P);
+        else
+            P.SetClosed(true);
     }
-    // Sections of three points or fewer enclose nothing and go; but where the space closes to a line
-    // at its own limit (the stem or stern of a fine-ended hull) that line stays as its end, of no
-    // area, so that its volume runs to the limit and does not stop a station short.
-    const auto Degenerate = [&](int S) { return Found->Items(S)->Count() <= 3; };
+    // Sections that enclose nothing go: a closed one of three points or fewer, an open half of two
+    // (three points and the centre plane are a triangle). But where the space closes to a line at its
+    // own limit (the stem or stern of a fine-ended hull) that line stays as its end, of no area, so
+    // that its volume runs to the limit and does not stop a station short.
+    const auto Degenerate = [&](int S) {
+        return Empty[static_cast<std::size_t>(S)] || Found->Items(S)->Count() <= (Mirrored ? 2 : 3);
+    };
     const auto ClosesAt = [&](int S, int Inner, double Limit) {
         const TPolyline& P = *Found->Items(S);
         return Degenerate(S) && P.Count() >= 2 && !Degenerate(Inner) &&
@@ -286,7 +392,10 @@ TGeoPList* TCompartment::BuildFitted(TGeometryList& List) {
     const bool KeepFirst = Count >= 2 && ClosesAt(0, 1, Back);
     const bool KeepLast = Count >= 2 && ClosesAt(Count - 1, Count - 2, Front);
     for (int S = Count - 1; S >= 0; --S)
-        if (Degenerate(S) && !(S == 0 && KeepFirst) && !(S == Count - 1 && KeepLast)) Found->Delete(S);
+        if (Degenerate(S) && !(S == 0 && KeepFirst) && !(S == Count - 1 && KeepLast)) {
+            Found->Delete(S);
+            Empty.erase(Empty.begin() + S);
+        }
     if (Found->Count() - KeepFirst - KeepLast < 2)
         RaiseError("Compartment " + Name + " was not created, Check to see if it is inside " + FitName);
 

@@ -276,15 +276,35 @@ std::array<double, 2> OverlapHeights(const TPolygonList& Facets, const TBodies& 
             // A few of A's corners inside B's box, spread over them: a body that reaches into
             // another has many corners there.
             const TMBox& Box = Bodies.Boxes[static_cast<std::size_t>(B)];
+            const auto AnyInside = [&] {
+                const std::size_t Every = std::max<std::size_t>(1, Corners.size() / 16);
+                for (std::size_t K = 0; K < Corners.size(); K += Every)
+                    if (std::fabs(Winding(Facets, Bodies.Of(B), Corners[K])) > 0.75) return true;
+                return false;
+            };
             Corners.clear();
             for (int I : Bodies.Of(A)) {
                 const TFacetCorner& C = TFacetRef(Facets, I).StoredCorner(0);
                 if (Inside(Box, {C.X, C.Y, C.Z})) Corners.push_back({C.X, C.Y, C.Z});
             }
-            const std::size_t Every = std::max<std::size_t>(1, Corners.size() / 16);
-            bool Found = false;
-            for (std::size_t K = 0; K < Corners.size() && !Found; K += Every)
-                Found = std::fabs(Winding(Facets, Bodies.Of(B), Corners[K])) > 0.75;
+            bool Found = AnyInside();
+            // Bodies that cross with no corner inside the other (a beam through both hulls of a
+            // catamaran, blocks overlapping with their sides flush) have the middles of facets or
+            // of edges inside it.
+            if (!Found) {
+                Corners.clear();
+                for (int I : Bodies.Of(A)) {
+                    const TCorners C = CornersOf(Facets, I);
+                    TMVector Middle{0, 0, 0};
+                    for (std::size_t K = 0; K < C.N; ++K) {
+                        Middle = VectorAdd(Middle, VectorScale(C.P[K], 1.0 / static_cast<double>(C.N)));
+                        const TMVector Edge = VectorScale(VectorAdd(C.P[K], C.P[(K + 1) % C.N]), 0.5);
+                        if (Inside(Box, Edge)) Corners.push_back(Edge);
+                    }
+                    if (C.N > 0 && Inside(Box, Middle)) Corners.push_back(Middle);
+                }
+                Found = AnyInside();
+            }
             if (Found) {
                 Heights = {std::isnan(Heights[0]) ? Bottom : std::min(Heights[0], Bottom),
                            std::isnan(Heights[1]) ? Top : std::max(Heights[1], Top)};
@@ -424,8 +444,11 @@ double AreaBelowDraught(const std::vector<std::vector<TMVector>>& Pieces, double
         for (std::size_t I = 0; I < Piece.size(); ++I) {
             const TMVector& P = Piece[I];
             const TMVector& Q = Piece[(I + 1) % Piece.size()];
-            if (P.Z <= Draught) Below.push_back(P);
-            if ((P.Z <= Draught) != (Q.Z <= Draught)) {
+            // Heights the facets' clip at the waterplane takes as on it count as on it here too: a
+            // contact a hair above the water is under it exactly where the faces lying on it are.
+            const int SP = SideOfLevel(P.Z, Draught), SQ = SideOfLevel(Q.Z, Draught);
+            if (SP != 1) Below.push_back(P);
+            if (SP * SQ < 0) {
                 const double T = (Draught - P.Z) / (Q.Z - P.Z);
                 Below.push_back({P.X + T * (Q.X - P.X), P.Y + T * (Q.Y - P.Y), Draught});
             }

@@ -662,6 +662,110 @@ void SplitDartQuadrilaterals(TPolygonList& Facets, const std::vector<bool>& Dart
     }
 }
 
+// Facets drawn over the same corners as others: a facet written twice, or a plate drawn as a facet
+// and its reverse, as exports of decks and bulkheads of no thickness give them. Each such face is
+// kept once or not at all, so that every edge of it is met an even number of times: once where it
+// closes the hull, not at all where it is a plate inside it. A face the edges cannot decide is left
+// as drawn. Drop marks the facets to go; returns whether there are any.
+bool SurplusCoincidentFacets(const TPolygonList& Facets, std::vector<bool>& Drop) {
+    using TCorner = std::array<double, 3>;
+    using TKey = std::array<double, 12>;
+    using TEdge = std::array<double, 6>;
+    std::vector<std::pair<TKey, int>> Keys;
+    std::vector<std::vector<TCorner>> Faces(static_cast<std::size_t>(Facets.Count()));
+    Keys.reserve(Faces.size());
+    for (int I = 0; I < Facets.Count(); ++I) {
+        const TFacetRef F = Facets.Polygon(I);
+        std::vector<TCorner>& Corners = Faces[static_cast<std::size_t>(I)];
+        for (int K = 0; K < F.CornerCount(); ++K) {
+            const TFacetCorner& C = PolygonCornerOrOrigin(F, K);
+            Corners.push_back({C.X, C.Y, C.Z});
+        }
+        std::vector<TCorner> Sorted = Corners;
+        std::sort(Sorted.begin(), Sorted.end());
+        // A triangle's fourth place stays empty, which no quadrilateral's is.
+        TKey Key;
+        Key.fill(-INFINITY);
+        for (std::size_t K = 0; K < Sorted.size() && K < 4; ++K)
+            for (std::size_t A = 0; A < 3; ++A) Key[3 * K + A] = Sorted[K][A];
+        Keys.push_back({Key, I});
+    }
+    std::sort(Keys.begin(), Keys.end());
+    // The faces drawn more than once: Keys[From .. To).
+    std::vector<std::pair<std::size_t, std::size_t>> Groups;
+    std::vector<int> GroupOf(Faces.size(), -1);
+    for (std::size_t From = 0; From < Keys.size();) {
+        std::size_t To = From + 1;
+        while (To < Keys.size() && Keys[To].first == Keys[From].first) ++To;
+        if (To - From > 1) {
+            for (std::size_t K = From; K < To; ++K) GroupOf[static_cast<std::size_t>(Keys[K].second)] = static_cast<int>(Groups.size());
+            Groups.push_back({From, To});
+        }
+        From = To;
+    }
+    if (Groups.empty()) return false;
+    const auto EdgesOf = [&Faces](std::size_t I) {
+        const std::vector<TCorner>& C = Faces[I];
+        std::vector<TEdge> Out;
+        for (std::size_t K = 0; K < C.size(); ++K) {
+            const auto [P, Q] = std::minmax(C[K], C[(K + 1) % C.size()]);
+            Out.push_back({P[0], P[1], P[2], Q[0], Q[1], Q[2]});
+        }
+        return Out;
+    };
+    // The edges of the faces drawn once, and those of each face drawn more than once (once each).
+    std::vector<TEdge> Single;
+    std::vector<std::pair<TEdge, int>> Shared;
+    for (std::size_t I = 0; I < Faces.size(); ++I) {
+        if (GroupOf[I] < 0)
+            for (const TEdge& E : EdgesOf(I)) Single.push_back(E);
+    }
+    for (std::size_t G = 0; G < Groups.size(); ++G)
+        for (const TEdge& E : EdgesOf(static_cast<std::size_t>(Keys[Groups[G].first].second))) Shared.push_back({E, static_cast<int>(G)});
+    std::sort(Single.begin(), Single.end());
+    std::sort(Shared.begin(), Shared.end());
+    // Kept: -1 undecided, else the copies kept (0 or 1). A face is decided by an edge whose other
+    // faces drawn more than once are all decided; decisions spread until none is made.
+    std::vector<int> Kept(Groups.size(), -1);
+    const auto Needed = [&](const TEdge& E, int Self) {
+        const auto [Low, High] = std::equal_range(Single.begin(), Single.end(), E);
+        int Parity = static_cast<int>((High - Low) % 2);
+        const auto First = std::lower_bound(Shared.begin(), Shared.end(), std::pair<TEdge, int>{E, -1});
+        for (auto It = First; It != Shared.end() && It->first == E; ++It) {
+            if (It->second == Self) continue;
+            if (Kept[static_cast<std::size_t>(It->second)] < 0) return -1;
+            Parity ^= Kept[static_cast<std::size_t>(It->second)];
+        }
+        return Parity;
+    };
+    for (bool Changed = true; Changed;) {
+        Changed = false;
+        for (std::size_t G = 0; G < Groups.size(); ++G) {
+            if (Kept[G] >= 0) continue;
+            for (const TEdge& E : EdgesOf(static_cast<std::size_t>(Keys[Groups[G].first].second)))
+                if (const int Want = Needed(E, static_cast<int>(G)); Want >= 0) {
+                    Kept[G] = Want;
+                    Changed = true;
+                    break;
+                }
+        }
+    }
+    bool Any = false;
+    for (std::size_t G = 0; G < Groups.size(); ++G) {
+        if (Kept[G] < 0) continue;
+        // Every edge must agree, or the face is left as drawn.
+        bool Agree = true;
+        for (const TEdge& E : EdgesOf(static_cast<std::size_t>(Keys[Groups[G].first].second)))
+            Agree = Agree && Needed(E, static_cast<int>(G)) == Kept[G];
+        if (!Agree) continue;
+        if (!Any) Drop.assign(Faces.size(), false);
+        Any = true;
+        for (std::size_t K = Groups[G].first + static_cast<std::size_t>(Kept[G]); K < Groups[G].second; ++K)
+            Drop[static_cast<std::size_t>(Keys[K].second)] = true;
+    }
+    return Any;
+}
+
 // Facets lying in the centre plane belong to neither side of a half hull.
 bool InCentrePlane(const TFacetRef& F, double Tolerance) {
     for (int K = 0; K < F.CornerCount(); ++K)
@@ -772,8 +876,21 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     // every draught. The joins read every facet's corners: they take the facets' reaches for the
     // draught tables on the way, which serve while no facet is split or moved (a facet turned keeps
     // its corners, and so its reach); the first draught worked out meanwhile reads its own.
+    // A plate of facets drawn on both sides encloses nothing, and a facet drawn twice closes the hull
+    // once: counted, the plate was wetted on both sides, and a deck facet drawn twice made the
+    // waterplane at the deck negative.
+    if (std::vector<bool> Twice; FCheckClosed && SurplusCoincidentFacets(*Facets, Twice)) {
+        Settle();
+        TPolygonList Dropped;
+        Facets->MoveFacetsTo(Twice, Dropped);
+        if (Facets->Count() == 0) throw EError(FName + ": the hull has no facets");
+        if (!FromPositions) Box = FacetBox(*Facets, Numbers);
+        // The welds number the facets as they were: the joins weld the rest anew.
+        Welds = {};
+    }
     TFacetReaches Reaches;
-    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, Ahead.valid() ? nullptr : &Reaches, &Welds);
+    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, Ahead.valid() ? nullptr : &Reaches,
+                                  Welds.WeldOf.empty() ? nullptr : &Welds);
     if (Joins.Clashes > 0)
         throw EError(FName + ": the hull has no inside and outside: its facets cannot all be turned to face out (" +
                      IntToStr(Joins.Clashes) + " edges)");

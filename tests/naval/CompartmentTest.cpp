@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <vector>
 
 #include "curvenet/GBSurfL.h"
 #include "document/GeoFace.h"
@@ -362,6 +365,178 @@ TEST_F(CompartmentTest, AGeneratedHullIsFittedThroughItsSurface) {
     ASSERT_NE(Named("Hold"), nullptr);
     // Cut by the hull, not by the 10 m outside boundary.
     ExpectInside(*Named("Hold"), 3, 0, Hull.CalculateExtents().Max.Y, 0.6, 1.8);
+}
+
+// Prism hulls of generated sections (V, hard chine, tunnel, box) drawn as two whole sections and as a
+// band of facets, and compartments whose boxes reach out past the hull anywhere: every compartment
+// holds the hull's section cut by its box (here a clipping of our own), times its length. Points of
+// the hull's outline moved onto the box alone kept corners of the box the hull does not have: a V
+// hull's wing tank came out 150 % over.
+namespace cut {
+
+using TPoint2 = std::pair<double, double>;  // y, z
+using TOutline = std::vector<TPoint2>;
+
+// The part of Outline on the kept side of a line: Axis 0 for y, 1 for z; Below keeps values up to At.
+TOutline ClipHalf(const TOutline& Outline, int Axis, double At, bool Below) {
+    const auto Value = [Axis](const TPoint2& P) { return Axis == 0 ? P.first : P.second; };
+    const auto In = [&](const TPoint2& P) { return Below ? Value(P) <= At : Value(P) >= At; };
+    TOutline Out;
+    for (std::size_t K = 0; K < Outline.size(); ++K) {
+        const TPoint2& A = Outline[K];
+        const TPoint2& B = Outline[(K + 1) % Outline.size()];
+        if (In(A)) Out.push_back(A);
+        if (In(A) != In(B)) {
+            const double T = (At - Value(A)) / (Value(B) - Value(A));
+            Out.push_back({A.first + T * (B.first - A.first), A.second + T * (B.second - A.second)});
+        }
+    }
+    return Out;
+}
+
+struct TAreaCentre {
+    double Area = 0, Y = 0, Z = 0;
+    double Thinnest = 0;  // the smaller of the cut's breadth and height
+};
+
+// Area and centroid of Outline ∩ [Y0, Y1] x [Z0, Z1].
+TAreaCentre Cut(const TOutline& Outline, double Y0, double Y1, double Z0, double Z1) {
+    TOutline P = ClipHalf(ClipHalf(ClipHalf(ClipHalf(Outline, 0, Y0, false), 0, Y1, true), 1, Z0, false), 1, Z1, true);
+    TAreaCentre R;
+    double My = 0, Mz = 0;
+    if (!P.empty()) {
+        double Y0 = 1e30, Y1 = -1e30, Z0 = 1e30, Z1 = -1e30;
+        for (auto [Y, Z] : P) {
+            Y0 = std::min(Y0, Y), Y1 = std::max(Y1, Y), Z0 = std::min(Z0, Z), Z1 = std::max(Z1, Z);
+        }
+        R.Thinnest = std::min(Y1 - Y0, Z1 - Z0);
+    }
+    for (std::size_t K = 0; K < P.size(); ++K) {
+        const auto [Ya, Za] = P[K];
+        const auto [Yb, Zb] = P[(K + 1) % P.size()];
+        const double C = Ya * Zb - Yb * Za;
+        R.Area += C / 2;
+        My += (Ya + Yb) * C / 6;
+        Mz += (Za + Zb) * C / 6;
+    }
+    if (R.Area != 0) {
+        R.Y = My / R.Area;
+        R.Z = Mz / R.Area;
+    }
+    R.Area = std::fabs(R.Area);
+    return R;
+}
+
+// A section symmetric about the centre plane, half breadth B and depth D, counter-clockwise.
+TOutline Section(std::mt19937& Rng, double& B, double& D) {
+    std::uniform_real_distribution<double> U(0, 1);
+    B = 4 + 6 * U(Rng);
+    D = 2 + 3 * U(Rng);
+    switch (Rng() % 4) {
+        case 0: {  // a tunnel between two hulls
+            const double H = D * (0.3 + 0.3 * U(Rng)), T = B * (0.1 + 0.2 * U(Rng)), C = B * (0.05 + 0.07 * U(Rng));
+            return {{-B, D}, {-B, C}, {-B + C, 0}, {-T - C, 0}, {-T, H}, {T, H}, {T + C, 0}, {B - C, 0}, {B, C}, {B, D}};
+        }
+        case 1: {  // a hard chine
+            const double Zc = D * (0.2 + 0.3 * U(Rng)), Yc = B * (0.6 + 0.35 * U(Rng));
+            return {{-B, D}, {-B, 1.2 * Zc}, {-Yc, Zc}, {0, 0}, {Yc, Zc}, {B, 1.2 * Zc}, {B, D}};
+        }
+        case 2:
+            return {{-B, D}, {0, 0}, {B, D}};
+        default:
+            return {{-B, D}, {-B, 0}, {B, 0}, {B, D}};
+    }
+}
+
+}  // namespace cut
+
+TEST_F(CompartmentTest, AFittedCompartmentIsTheHullCutByItsBox) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Rng(std::getenv("SARNOVA_SEED") ? std::atoi(std::getenv("SARNOVA_SEED")) : 20261218);
+    std::uniform_real_distribution<double> U(0, 1);
+    constexpr double L = 30;
+    const int Hulls = Long ? 400 : 16;
+    for (int H = 0; H < Hulls; ++H) {
+        double B = 0, D = 0;
+        cut::TOutline Outline = cut::Section(Rng, B, D);
+        // As sections: whole closed outlines at both ends, from any start and in either direction.
+        auto List = std::make_unique<TGeoPList>();
+        List->SetName("SECTIONS");
+        const std::size_t Start = Rng() % Outline.size();
+        const bool Reversed = Rng() % 2;
+        for (double X : {0.0, L}) {
+            auto P = std::make_unique<TPolyline>();
+            for (std::size_t K = 0; K < Outline.size(); ++K) {
+                const std::size_t I = (Start + (Reversed ? Outline.size() - K : K)) % Outline.size();
+                P->AddPoint(X, Outline[I].first, Outline[I].second);
+            }
+            P->SetClosed(true);
+            List->Polylines().Add(std::move(P));
+        }
+        // As facets: a band of triangles round the outline, cut into uneven lengths along x.
+        auto Mesh = std::make_unique<TGeoPGonlist>();
+        Mesh->SetName("FACETS");
+        std::vector<double> Xs{0};
+        while (Xs.back() < L) Xs.push_back(std::min(L, Xs.back() + 2 + 6 * U(Rng)));
+        for (std::size_t K = 0; K < Outline.size(); ++K) {
+            const auto [Ya, Za] = Outline[K];
+            const auto [Yb, Zb] = Outline[(K + 1) % Outline.size()];
+            for (std::size_t I = 1; I < Xs.size(); ++I) {
+                const TMVector A{Xs[I - 1], Ya, Za}, A1{Xs[I], Ya, Za}, B0{Xs[I - 1], Yb, Zb}, B1{Xs[I], Yb, Zb};
+                Mesh->Facets().Add(TriangleFromVectors(A, B0, B1));
+                Mesh->Facets().Add(TriangleFromVectors(A, B1, A1));
+            }
+        }
+        Doc.Clear();
+        Doc.Add(std::move(List));
+        Doc.Add(std::move(Mesh));
+        for (int Box = 0; Box < 3; ++Box) {
+            // Figures as the block writes them, to six decimals.
+            const auto Six = [](double V) { return std::round(V * 1e6) / 1e6; };
+            const bool Mirrored = Rng() % 4 == 0;
+            const double Y0 = Mirrored ? 0 : Six(B * (-1.2 + 2 * U(Rng)));
+            const double Y1 = Six(Mirrored ? B * (0.2 + 1.1 * U(Rng)) : Y0 + B * (0.2 + 1.3 * U(Rng)));
+            const double Z0 = Six(D * (-0.2 + U(Rng))), Z1 = Six(Z0 + D * (0.1 + 0.7 * U(Rng)));
+            const double Back = Six(1 + 10 * U(Rng)), Front = Six(Back + 2 + 15 * U(Rng));
+            const int Sections = 2 + static_cast<int>(Rng() % 6);
+            cut::TAreaCentre E = cut::Cut(Outline, Y0, Y1, Z0, Z1);
+            if (Mirrored) {
+                E.Area *= 2;
+                E.Y = 0;
+            }
+            char Block[400];
+            std::snprintf(Block, sizeof Block,
+                          "FRONT %.6f\nBACK %.6f\nINSIDE %.6f\nOUTSIDE %.6f\nBOTTOM %.6f\nTOP %.6f\nSECTIONS %d\n%s",
+                          Front, Back, Y0, Y1, Z0, Z1, Sections, Mirrored ? "MIRRORED\n" : "");
+            for (const char* Fit : {"SECTIONS", "FACETS"}) {
+                SCOPED_TRACE(std::string("hull ") + std::to_string(H) + " fitted as " + Fit + "\n" + Block);
+                const std::string Message = Run("COMPARTMENT Tank\n" + std::string(Block) + "FIT " + Fit + "\nEND\n");
+                TGeoPList* Tank = Named("Tank");
+                if (E.Area == 0) {
+                    EXPECT_NE(Message.find("was not created"), std::string::npos) << Message;
+                    EXPECT_EQ(Tank, nullptr);
+                    continue;
+                }
+                // A sliver thinner than the outline's allowance may go as a line, and the volumes read
+                // a space whose height is about a thousandth of its breadth as a plate of no volume
+                // (a flat box compartment as well).
+                if (E.Area < 1e-3 || E.Thinnest < 4e-3 * B) {
+                    if (Tank) Doc.DeleteGeometry(Tank);
+                    continue;
+                }
+                ASSERT_EQ(Message, "");
+                ASSERT_NE(Tank, nullptr);
+                const TVolumeInformation Info = CompartmentInfo(*Tank);
+                // Outlines are thinned within a tenth of a millimetre: the area that may move so.
+                const double Length = Front - Back, Allowed = 1e-4 * 2 * (2 * B + D);
+                EXPECT_NEAR(Info.Volume, E.Area * Length, Allowed * Length);
+                EXPECT_NEAR(Info.Centre[0], (Front + Back) / 2, 1e-5 * L);
+                EXPECT_NEAR(Info.Centre[1], E.Y, Allowed * (2 * B + D) / E.Area);
+                EXPECT_NEAR(Info.Centre[2], E.Z, Allowed * (2 * B + D) / E.Area);
+                Doc.DeleteGeometry(Tank);
+            }
+        }
+    }
 }
 
 // A hull that closes to a line at its stem and stern: the compartment that spans it keeps those lines

@@ -5,8 +5,11 @@
 // integration, at draughts from 1 % of the depth to above the deck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
@@ -621,6 +624,133 @@ TEST(HullFacetForms, APodAloneUnderWaterHasNoWaterplane) {
             EXPECT_EQ(R.KMT, R.VCB);
             EXPECT_EQ(R.Note, "The wet part of the hull is wholly immersed: it has no waterplane");
         }
+    }
+}
+
+// A box drawn as facets, with what exports add to such a body: facets written twice, either way
+// round; a deck or bulkhead inside it drawn as a plate of no thickness, a facet and its reverse; a
+// strut standing on its deck. The figures are the body's, from closed forms, at draughts through the
+// box, a hair either side of its deck and over the strut: a facet twice at the deck once gave a
+// negative waterplane, a plate was wetted on both sides (+125 %), and a hair below the deck the face
+// the strut stands on was wetted.
+TEST(HullFacetForms, FacetsDrawnTwiceAndPlatesEncloseNothing) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Rng(std::getenv("SARNOVA_SEED") ? std::atoi(std::getenv("SARNOVA_SEED")) : 20261218);
+    std::uniform_real_distribution<double> U(0, 1);
+    for (int Case = 0; Case < (Long ? 600 : 30); ++Case) {
+        const double L = 5 + 25 * U(Rng), B = 1 + 7 * U(Rng), D = 1 + 4 * U(Rng);
+        const int Kind = static_cast<int>(Rng() % 5);
+        // The strut: x A..A + Sl, y C..C + Sb, z D..D + Sh, standing within the deck.
+        const double Sl = L * (0.1 + 0.5 * U(Rng)), Sb = B * (0.1 + 0.5 * U(Rng)), Sh = D * (0.3 + U(Rng));
+        const double A = (L - Sl) * U(Rng), C = -B / 2 + (B - Sb) * U(Rng);
+        const bool Strut = Kind == 4;
+        // Each face as one quadrilateral or as two triangles on either diagonal.
+        std::vector<std::unique_ptr<TPolygon>> Faces;
+        const auto AddFaces = [&](const TPolygonList& Quads) {
+            for (int I = 0; I < Quads.Count(); ++I) {
+                TMVector Q[4];
+                for (int K = 0; K < 4; ++K) Q[K] = PolygonCornerOrOrigin(Quads.Polygon(I), K).Vector();
+                const int Way = static_cast<int>(Rng() % 3);
+                if (Way == 0) {
+                    Faces.push_back(QuadFromVectors(Q[0], Q[1], Q[2], Q[3]));
+                    continue;
+                }
+                const int S = Way - 1;
+                Faces.push_back(TriangleFromVectors(Q[S], Q[S + 1], Q[S + 2]));
+                Faces.push_back(TriangleFromVectors(Q[S], Q[S + 2], Q[(S + 3) % 4]));
+            }
+        };
+        AddFaces(*BoxMesh(0, L, -B / 2, B / 2, 0, D, true));
+        if (Strut) AddFaces(*BoxMesh(A, A + Sl, C, C + Sb, D, D + Sh, true));
+        const std::size_t Shell = Faces.size();
+        // A plate inside: a deck at Level or a bulkhead at A, each facet and its reverse.
+        const double Level = D * (0.2 + 0.6 * U(Rng));
+        if (Kind == 2 || Kind == 3) {
+            const std::array<TMVector, 4> Plate =
+                Kind == 2 ? std::array<TMVector, 4>{TMVector{0, -B / 2, Level}, {L, -B / 2, Level}, {L, B / 2, Level}, {0, B / 2, Level}}
+                          : std::array<TMVector, 4>{TMVector{A, -B / 2, 0}, {A, B / 2, 0}, {A, B / 2, D}, {A, -B / 2, D}};
+            for (const auto& [I, J, K] : {std::array{0, 1, 2}, std::array{0, 2, 3}})
+                for (bool Reverse : {false, true}) {
+                    Faces.push_back(TriangleFromVectors(Plate[I], Plate[J], Plate[K]));
+                    if (Reverse) FlipPolygon(*Faces.back());
+                }
+        }
+        // Facets of the shell written twice, as they are or turned.
+        if (Kind <= 1)
+            for (int K = 1 + static_cast<int>(Rng() % 3); K > 0; --K) {
+                const TPolygon& F = *Faces[Rng() % Shell];
+                TMVector Q[4];
+                for (int I = 0; I < F.CornerCount(); ++I) Q[I] = PolygonCornerOrOrigin(F, I).Vector();
+                Faces.push_back(F.CornerCount() == 4 ? QuadFromVectors(Q[0], Q[1], Q[2], Q[3]) : TriangleFromVectors(Q[0], Q[1], Q[2]));
+                if (Kind == 1) FlipPolygon(*Faces.back());
+            }
+        std::shuffle(Faces.begin(), Faces.end(), Rng);
+        TPolygonList Mesh;
+        for (auto& F : Faces) Mesh.Add(std::move(F));
+
+        // The body's figures at T, from below (Above false) or from above a face lying at T.
+        struct TFigures {
+            double Volume, Waterplane, Wetted;
+        };
+        const auto Exact = [&](double T, bool Above) -> TFigures {
+            const auto Under = [Above, T](double Z) { return Above ? T < Z : T <= Z; };
+            const double Deck = L * B + 2 * (L + B) * D;
+            if (Under(D)) return {L * B * T, L * B, L * B + 2 * (L + B) * T};
+            if (!Strut) return {L * B * D, 0, Deck + L * B};
+            if (Under(D + Sh)) return {L * B * D + Sl * Sb * (T - D), Sl * Sb, Deck + L * B - Sl * Sb + 2 * (Sl + Sb) * (T - D)};
+            return {L * B * D + Sl * Sb * Sh, 0, Deck + L * B + 2 * (Sl + Sb) * Sh};
+        };
+        const THullHydrostatics Hull(&Mesh, "Hull");
+        std::vector<double> Draughts{D * U(Rng), D, D * (1 - 1e-12), D * (1 + 1e-13), 1.5 * D + Sh, Level};
+        if (Strut) Draughts.insert(Draughts.end(), {D + Sh * U(Rng), D + Sh, (D + Sh) * (1 - 1e-12)});
+        for (double T : Draughts) {
+            SCOPED_TRACE("case " + std::to_string(Case) + " kind " + std::to_string(Kind) + ", draught " + std::to_string(T) +
+                         " of depth " + std::to_string(D));
+            THydrostaticsData R;
+            Hull.RowAtDraught(T, R);
+            // At a face's level, or within the clip's rounding of it, either side's figures are the body's.
+            double At = T;
+            for (double Face : {D, D + Sh})
+                if (std::fabs(T - Face) <= 1e-9 * Face) At = Face;
+            bool Matched = false;
+            for (bool Above : {false, true}) {
+                const TFigures E = Exact(At, Above);
+                const auto Near = [](double Value, double Exact) { return std::fabs(Value - Exact) <= 1e-8 * (1 + std::fabs(Exact)); };
+                Matched = Matched || (Near(R.Volume, E.Volume) && Near(R.WaterPlanArea, E.Waterplane) && Near(R.WettedArea, E.Wetted));
+            }
+            EXPECT_TRUE(Matched) << "volume " << R.Volume << ", waterplane " << R.WaterPlanArea << ", wetted " << R.WettedArea
+                                 << "; below " << Exact(At, false).Volume << " " << Exact(At, false).Wetted << ", above "
+                                 << Exact(At, true).Volume << " " << Exact(At, true).Wetted << "; " << R.Note;
+        }
+    }
+}
+
+// Bodies of a facet list that cross each other with no corner inside the other are named as those
+// that reach in with a corner are: a beam through both hulls of a catamaran, boxes crossing, boxes
+// overlapping with their sides flush. Bodies that only touch are not.
+TEST(HullFacetForms, BodiesCrossingWithNoCornerInsideAreNamed) {
+    using TBox = std::array<double, 6>;
+    const struct {
+        const char* Name;
+        std::vector<TBox> Boxes;
+        double Draught;
+        bool Named;
+    } Cases[] = {
+        {"beam through a catamaran", {{0, 30, 4, 6, 0, 3}, {0, 30, -6, -4, 0, 3}, {10, 20, -7, 7, 2, 4}}, 3.5, true},
+        {"crossing boxes", {{0, 20, -2, 2, 0, 2}, {8, 10, -6, 6, 0, 2}}, 1, true},
+        {"crossing low in the other", {{0, 20, -2, 2, 0, 2}, {8, 10, -6, 6, 0.5, 1.5}}, 1, true},
+        {"overlapping with sides flush", {{0, 10, -1, 1, 0, 1}, {5, 15, -1, 1, 0, 1}}, 0.5, true},
+        {"side by side", {{0, 10, -1, 1, 0, 1}, {10, 15, -1, 1, 0, 1}}, 0.5, false},
+        {"a strut standing on a box", {{0, 10, -1, 1, 0, 1}, {3, 7, -0.3, 0.3, 1, 3}}, 2, false},
+    };
+    const std::string Why = "bodies of the facets reach into each other";
+    for (const auto& C : Cases) {
+        TPolygonList Mesh;
+        for (const TBox& B : C.Boxes) Mesh.TakeFrom(*BoxMesh(B[0], B[1], B[2], B[3], B[4], B[5], true));
+        const THullHydrostatics Hull(&Mesh, "Hull");
+        THydrostaticsData R;
+        Hull.RowAtDraught(C.Draught, R);
+        EXPECT_EQ(R.Note.find(Why) != std::string::npos, C.Named) << C.Name << ": " << R.Note;
     }
 }
 
