@@ -208,15 +208,18 @@ std::string ValueOf(const std::string& Line) {
     return (Eq == std::string::npos ? Line : Line.substr(Eq + 1)).substr(0, 255);
 }
 
-// The ribbon kind a "TangentRibbon=" line names (None when it gives no value); a line whose value names
-// none (a damaged value) would be read as None and written so: the curve is refused, and its block
-// kept as the file has it.
+// The ribbon kind a "TangentRibbon=" line names (None when it gives no value). The value must be one of
+// the kind names, in any case and with blanks around it; a damaged value (one that names no kind, or a
+// misspelt name such as "Knuckly", whose letters would otherwise be taken for an axis) would be read as
+// another kind and written so: the curve is refused, and its block kept as the file has it. A line
+// without "=" is read as before, by the kind name it contains.
 std::uint8_t RibbonKindFromLine(const std::string& Line, int LineNumber) {
-    const std::string Upper = UpperCase(Line);
     static const char* const Keys[] = {"NONE", "KNUCKLE", "X", "Y", "Z", "NORMALTOCURVE", "TANGENTIALTOCURVE"};
+    const bool HasValue = Line.find('=') != std::string::npos;
+    const std::string Upper = UpperCase(HasValue ? std::string(TrimmedView(TextAfterKeyword("=", Line))) : Line);
+    if (HasValue && Upper.empty()) return rkNone;
     for (std::uint8_t K = 0; K <= rkTangentialToCurve; ++K)
-        if (Upper.find(Keys[K]) != std::string::npos) return K;
-    if (TrimmedView(TextAfterKeyword("=", Line)).empty()) return rkNone;
+        if (HasValue ? Upper == Keys[K] : Upper.find(Keys[K]) != std::string::npos) return K;
     throw EGeometryError("line " + std::to_string(LineNumber) + " holds \"" + Line + "\", which names no ribbon kind");
 }
 

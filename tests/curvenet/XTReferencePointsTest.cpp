@@ -377,7 +377,8 @@ TEST(XTCurveText, ReadingAcceptsVariantsAndRefusesDamage) {
     EXPECT_EQ(C->PointAt(0)->GetPosition(), (TMVector{1.5, 2.25, -3}));
 
     const std::pair<const char*, std::uint8_t> Ribbons[] = {
-        {"TangentRibbon=X", rkX}, {"TangentRibbon=Knuckle", rkKnuckle}, {"TangentRibbon=", rkNone}};
+        {"TangentRibbon=X", rkX}, {"TangentRibbon=Knuckle", rkKnuckle}, {"TangentRibbon=", rkNone},
+        {"tangentribbon = normaltocurve ", rkNormalToCurve}, {"TangentRibbon Z", rkZ}};
     for (const auto& [Line, Kind] : Ribbons) {
         TXTCurve Fresh;
         TTextReader F(std::string("Name=A\n") + Line + "\nNumConstraints=0\nNumPoints=0\n");
@@ -391,6 +392,11 @@ TEST(XTCurveText, ReadingAcceptsVariantsAndRefusesDamage) {
          "Unhandled reference point (On Curve B)"},
         {"Name=A\nTangentRibbon=Other\nNumConstraints=0\nNumPoints=0\n",
          "line 2 holds \"TangentRibbon=Other\", which names no ribbon kind"},
+        // A misspelt kind is not taken for the axis whose letter it happens to hold.
+        {"Name=A\nTangentRibbon=Knuckly\nNumConstraints=0\nNumPoints=0\n",
+         "line 2 holds \"TangentRibbon=Knuckly\", which names no ribbon kind"},
+        {"Name=A\nTangentRibbon=NoneX\nNumConstraints=0\nNumPoints=0\n",
+         "line 2 holds \"TangentRibbon=NoneX\", which names no ribbon kind"},
     };
     for (const auto& [Text, Message] : Bad) {
         TXTCurve Fresh;
