@@ -99,6 +99,15 @@ bool EndData(TFin* F, bool AtHead, TMVector& Derivative, TMVector& Ribbon) {
     return true;
 }
 
+// Whether direction A comes before B in an order of directions that does not change when the
+// network is moved or drawn larger: by their unit vectors' coordinates, x first.
+bool AlongFirst(const TMVector& A, const TMVector& B) {
+    const TMVector UA = VectorNormalise(A), UB = VectorNormalise(B);
+    if (UA.X != UB.X) return UA.X < UB.X;
+    if (UA.Y != UB.Y) return UA.Y < UB.Y;
+    return UA.Z <= UB.Z;
+}
+
 TMVector EdgeTangentOf(const TFin* F) {
     const auto* XF = dynamic_cast<const TXTFin*>(F);
     return XF != nullptr ? XF->EdgeTangent() : ZeroVector;
@@ -133,10 +142,21 @@ bool NetworkNormalAt(const TFace& Network, const TMVector& Point, const TMVector
 // its station: they give the hull's plane). False as NetworkNormalAt.
 bool FaceNormalAt(const TFace& Network, TFin* Fin, const TMVector& Point, const TMVector& Side, TMVector& Normal) {
     if (!NetworkNormalAt(Network, Point, Side, Normal)) return false;
-    TMVector Tangent, Ribbon;
-    if (!EndData(Fin, true, Tangent, Ribbon)) return true;
-    const TMVector Own = VectorCross(Tangent, Ribbon);
-    if (VectorLength(Own) > 1e-9 * VectorLength(Tangent) * VectorLength(Ribbon)) Normal = Own;
+    // The planes of both sides meeting there, alike: the side arriving there and the one leaving,
+    // which a loop running the other way round arrives along (where a curve ends on another with
+    // a kink, the two planes differ by the kink).
+    TMVector Both{0, 0, 0};
+    const auto Add = [&Both](TFin* F, bool AtHead) {
+        TMVector Tangent, Ribbon;
+        if (F == nullptr || !EndData(F, AtHead, Tangent, Ribbon)) return;
+        TMVector Own = VectorCross(Tangent, Ribbon);
+        if (!(VectorLength(Own) > 1e-9 * VectorLength(Tangent) * VectorLength(Ribbon))) return;
+        Own = VectorNormalise(Own);
+        Both = VectorAdd(Both, VectorDot(Both, Own) < 0 ? VectorNegate(Own) : Own);
+    };
+    Add(Fin, true);
+    Add(Fin->NextFin, false);
+    if (VectorLength(Both) > 0.5) Normal = Both;
     return true;
 }
 
@@ -491,6 +511,12 @@ TMVector TXTDecompositionSlice::Derivative(TFin* A, TFin* B) const {
         if (Failed) return VectorLerp(N0, N1, H);
         const double S = (1 - H) * S0 + H * S1;
         const double T = (1 - H) * T0 + H * T1;
+        // The run's tangent at A's vertex at the pace of the run's ends, blended as the shares are:
+        // A's own derivative there has the pace of A's side alone, which differs from that of the
+        // side beyond the vertex, so that a loop running the other way round (which arrives there
+        // along that side) would cut elsewhere.
+        if (const double Pace = VectorLength(CA); Pace > 0)
+            CA = VectorScale(CA, ((1 - H) * VectorLength(C0) + H * VectorLength(C1)) / Pace);
         const TMVector Q = VectorAdd(VectorScale(RA, T), VectorScale(CA, S));
         // Where both neighbours run straight on from the run (curves of one straight line meeting
         // with no curve across), their shares hold nothing across it but rounding, and the blend
@@ -507,7 +533,9 @@ TMVector TXTDecompositionSlice::Derivative(TFin* A, TFin* B) const {
     const TMVector W = EdgeTangentOf(A->NextFin->OtherFin());
     double Alpha = VectorAngle(V, W);
     if (Alpha > std::numbers::pi / 2) Alpha = std::numbers::pi - Alpha;
-    if (Alpha > FlatCorner) return EllipticVector(V, W, Normal);
+    // The ellipse through both tangents takes them in an order of their own, not the loop's, so that
+    // a face whose loop runs the other way round (a curve drawn the other way) is cut alike.
+    if (Alpha > FlatCorner) return AlongFirst(V, W) ? EllipticVector(V, W, Normal) : EllipticVector(W, V, Normal);
     // Nearly straight through: across the surface, in the slice plane. A side without a ribbon (the
     // network's outline) takes the face's plane for the surface's.
     TMVector D, R, N;
@@ -673,7 +701,21 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     const TMVector Origin = StartFin->Position();
     TMVector Normal, Tangent, Ribbon;
     if (Network == nullptr || !FaceNormalAt(*Network, StartFin, Origin, VectorNormalise(XF->EdgeTangent()), Normal)) {
-        if (EndData(StartFin, true, Tangent, Ribbon)) Normal = VectorCross(Tangent, Ribbon);
+        if (EndData(StartFin, true, Tangent, Ribbon)) {
+            Normal = VectorCross(Tangent, Ribbon);
+            // With the plane of the side leaving there, alike: a loop running the other way round
+            // arrives along that side.
+            TMVector Onward, OnwardRibbon;
+            if (StartFin->NextFin != nullptr && EndData(StartFin->NextFin, false, Onward, OnwardRibbon) &&
+                VectorLength(Normal) > 1e-9 * VectorLength(Tangent) * VectorLength(Ribbon)) {
+                const TMVector Own = VectorCross(Onward, OnwardRibbon);
+                if (VectorLength(Own) > 1e-9 * VectorLength(Onward) * VectorLength(OnwardRibbon)) {
+                    const TMVector Unit = VectorNormalise(Normal), Other = VectorNormalise(Own);
+                    const TMVector Sum = VectorAdd(Unit, VectorDot(Unit, Other) < 0 ? VectorNegate(Other) : Other);
+                    if (VectorLength(Sum) > 0.5) Normal = VectorScale(Sum, VectorLength(Normal) / VectorLength(Sum));
+                }
+            }
+        }
         // A side has no ribbon where its curve runs on nearly straight into the next one with no
         // curve across: the corner's own two sides give the plane, which the pieces' corners there
         // lie in. The face's mean plane, far off it on a sliver, would tilt the cut out of it.
@@ -733,10 +775,18 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     // A vertex next to the start would make the cut a second edge between the two.
     const auto Apart = [StartFin](const TFin* F) { return F != StartFin->PrevFin && F != StartFin->NextFin; };
     TXTSliceEnd& End = Slice->End;
-    if (VectorDistance(Point, Crossed->Position()) <= Snap * Length && Apart(Crossed)) {
+    // Where both ends of the side met are that near, the nearer: the side's ends taken in the
+    // loop's order would end a loop running the other way round at the other.
+    const double ToHead = VectorDistance(Point, Crossed->Position());
+    const double ToTail = VectorDistance(Point, TailOf(Crossed)->Position);
+    const bool HeadNear = ToHead <= Snap * Length && Apart(Crossed);
+    const bool TailNear = ToTail <= Snap * Length && Apart(Crossed->PrevFin);
+    const bool ToHeadFirst =
+        !TailNear || ToHead < ToTail || (ToHead == ToTail && AlongFirst(Crossed->Position(), TailOf(Crossed)->Position));
+    if (HeadNear && ToHeadFirst) {
         End.Fin = Crossed;
         End.Point = Crossed->Position();
-    } else if (VectorDistance(Point, TailOf(Crossed)->Position) <= Snap * Length && Apart(Crossed->PrevFin)) {
+    } else if (TailNear) {
         End.Fin = Crossed->PrevFin;
         End.Point = End.Fin->Position();
     } else {
@@ -775,7 +825,10 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
         if (!EndAtVertex && EndData(Arriving, true, EndDerivative, EndRibbon) && VectorLength(EndRibbon) > 0) {
             Normal2 = VectorCross(EndDerivative, EndRibbon);
         } else {
-            Normal2 = VectorCross(Side, Back);
+            // The line through the vertex both sides take there, alike from either side.
+            const TMVector Through =
+                Leaving != nullptr ? VectorFromTo(Side, VectorNormalise(EdgeTangentOf(Leaving))) : ZeroVector;
+            Normal2 = VectorCross(VectorLength(Through) > 0.5 ? Through : Side, Back);
             // Turned to the side the chord's plane faces, which the ribbons along the cut follow.
             if (VectorLength(Corner) > StraightCornerPlane)
                 Normal2 = VectorDot(Corner, Normal2) < 0 ? VectorNegate(Corner) : Corner;

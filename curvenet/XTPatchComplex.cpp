@@ -96,6 +96,59 @@ constexpr double CoplanarControls = 1e-7;
 // face there (the corner's sides and the tip opposite) does not lie in the face.
 constexpr double RibbonInFace = 0.7071067811865476;
 
+// Reaches of corners closer than this share of the farthest are alike: rounding, which differs with
+// the face's place and scale, must not choose between them.
+constexpr double AlikeReach = 1e-9;
+
+// The order in which a face's decomposition takes the corners of its loop (the vertices Positions,
+// in the loop's order): from the corner farthest from the corners' mean, on towards the farther of
+// its two neighbours. It depends on the face's shape alone, not on where the loop starts, which way
+// it runs or on the order the curves were drawn in, and not on where the face lies or how large it
+// is drawn. Where corners are alike (a regular polygon) the loop's own order decides.
+std::vector<std::size_t> ShapeOrder(const std::vector<TMVector>& Positions) {
+    const std::size_t N = Positions.size();
+    std::vector<std::size_t> Order(N);
+    for (std::size_t I = 0; I < N; ++I) Order[I] = I;
+    if (N < 2) return Order;
+    TMVector Mean{0, 0, 0};
+    for (const TMVector& P : Positions) Mean = VectorAdd(Mean, P);
+    Mean = VectorScale(Mean, 1.0 / double(N));
+    std::vector<double> Reach(N);
+    double Farthest = 0;
+    for (std::size_t I = 0; I < N; ++I) Farthest = std::max(Farthest, Reach[I] = VectorDistance(Positions[I], Mean));
+    const double Alike = AlikeReach * Farthest;
+    std::size_t Start = 0;
+    while (Reach[Start] < Farthest - Alike) ++Start;
+    const double Ahead = Reach[(Start + 1) % N], Behind = Reach[(Start + N - 1) % N];
+    const bool Back = Behind > Ahead + Alike;
+    for (std::size_t K = 0; K < N; ++K) Order[K] = Back ? (Start + N - K) % N : (Start + K) % N;
+    return Order;
+}
+
+// The faces of Pieces in an order of their shapes' own: the widest first (the reach of a piece's
+// corners from their mean). Splitting one piece splits its sides, and so the sides of the pieces
+// beside it: taken in the order the manifold holds them, which follows the face's loop, a face
+// drawn the other way round was split otherwise.
+std::vector<TFace*> InShapeOrder(const std::vector<TFace*>& Pieces) {
+    std::vector<double> Reach;
+    for (const TFace* F : Pieces) {
+        const std::vector<TFin*>& Loop = F->Fins();
+        TMVector Mean{0, 0, 0};
+        for (const TFin* Fin : Loop) Mean = VectorAdd(Mean, Fin->Position());
+        if (!Loop.empty()) Mean = VectorScale(Mean, 1.0 / double(Loop.size()));
+        double Widest = 0;
+        for (const TFin* Fin : Loop) Widest = std::max(Widest, VectorDistance(Fin->Position(), Mean));
+        Reach.push_back(Widest);
+    }
+    std::vector<std::size_t> Order(Pieces.size());
+    for (std::size_t I = 0; I < Order.size(); ++I) Order[I] = I;
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&Reach](std::size_t A, std::size_t B) { return Reach[A] > Reach[B]; });
+    std::vector<TFace*> Ordered;
+    for (std::size_t I : Order) Ordered.push_back(Pieces[I]);
+    return Ordered;
+}
+
 // A corner of a face's loop, as the face sees it.
 struct TLoopCorner {
     TXTFin* Arriving = nullptr;  // the fin arriving at the corner
@@ -155,16 +208,23 @@ std::vector<TLoopCorner> Corners(const TFace& F) {
         C.Back = VectorNormalise(C.Arriving->EdgeTangent());
         C.On = VectorNormalise(Leaving->EdgeTangent());
         C.Angle = TurnFrom(C.On, C.Back);
-        // Halving the corner's angle: away from both sides at an inward corner; across the next
-        // side, to the face's side, where the sides run on nearly straight.
+        // Halving the corner's angle: away from both sides at an inward corner; across the
+        // line both sides take, to the face's side, where they run on nearly straight.
         C.Inside = VectorNormalise(VectorNegate(VectorAdd(C.Back, C.On)));
         if (std::abs(C.Angle - std::numbers::pi) < StraightOn) {
-            C.Inside = VectorNormalise(VectorPerpendicularPart(C.On, VectorCross(C.On, Normal)));
+            // Across the line through the corner both sides take, alike from either side.
+            const TMVector Through = VectorNormalise(VectorFromTo(C.Back, C.On));
+            C.Inside = VectorNormalise(VectorPerpendicularPart(Through, VectorCross(Through, Normal)));
             if (TurnFrom(C.On, C.Inside) > std::numbers::pi) C.Inside = VectorNegate(C.Inside);
         }
         List.push_back(C);
     }
-    return List;
+    // Where a choice takes the first corner of a kind, it takes it in the face's own order.
+    std::vector<TMVector> Positions;
+    for (const TLoopCorner& C : List) Positions.push_back(C.Arriving->Position());
+    std::vector<TLoopCorner> Ordered;
+    for (std::size_t I : ShapeOrder(Positions)) Ordered.push_back(List[I]);
+    return Ordered;
 }
 
 // A corner of a face of more than four sides where a side runs on nearly straight, and which is
@@ -525,7 +585,8 @@ void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTRepor
         Pieces.clear();
         for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
     }
-    for (TFace* Piece : Pieces)
+    // In the pieces' own order: a piece split splits the sides of those beside it.
+    for (TFace* Piece : InShapeOrder(Pieces))
         if (!Whole(*Piece) && !Split(*Piece, Options, Routine)) return;
     TFaces& Leaves = FLocalManifold->Faces();
     for (int I = 0; I < Leaves.Count(); ++I)
@@ -609,10 +670,12 @@ void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const T
             Failed = true;
         }
         TFaces& Leaves = FLocalManifold->Faces();
-        for (int I = 0, Count = Leaves.Count(); I < Count && !Failed; ++I) {
-            TFace* Piece = Leaves.Face(I);
+        // In the pieces' own order: a piece split splits the sides of those beside it.
+        std::vector<TFace*> Cut;
+        for (int I = 0; I < Leaves.Count(); ++I) Cut.push_back(Leaves.Face(I));
+        for (TFace* Piece : InShapeOrder(Cut)) {
             const int Sides = Piece->FinCount();
-            if (!(Sides == 4 || Sides == 2 || (Sides == 3 && Options.AllowTrianglePatches)))
+            if (!Failed && !(Sides == 4 || Sides == 2 || (Sides == 3 && Options.AllowTrianglePatches)))
                 Failed = RegularSubdivide(Piece);
         }
         if (!Failed) {
@@ -679,8 +742,11 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
     bool Joined = false;
     // Every cut takes one corner out of the faces; the guard only stops a cut that would not.
     for (int Guard = 4 * M.Edges().Count(); Guard > 0; --Guard) {
+        std::vector<TFace*> Pieces;
+        for (int I = 0; I < M.Faces().Count(); ++I) Pieces.push_back(M.Faces().Face(I));
+        Pieces = InShapeOrder(Pieces);
         TLoopCorner Corner;
-        for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I) Corner = InwardCorner(*M.Faces().Face(I));
+        for (std::size_t I = 0; I < Pieces.size() && Corner.Arriving == nullptr; ++I) Corner = InwardCorner(*Pieces[I]);
         const bool Straight = Corner.Arriving == nullptr;
         if (Straight && !Joined) {
             // A piece may keep a corner where one curve runs straight on (where a curve leaves it
@@ -696,8 +762,8 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
         // Then a piece of more than four sides is cut across where its side runs on past another
         // curve or a cut's end, in the surface's plane there, so that it falls into four-sided
         // pieces.
-        for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I)
-            Corner = StraightCorner(*M.Faces().Face(I), Uncut);
+        for (std::size_t I = 0; I < Pieces.size() && Corner.Arriving == nullptr; ++I)
+            Corner = StraightCorner(*Pieces[I], Uncut);
         if (Corner.Arriving == nullptr) {
             TurnCutRibbonsIntoCorners(M);
             return true;
@@ -776,8 +842,13 @@ bool TXTPatchComplex::Split(TFace& Local, const TXTSurfaceOptions& Options, cons
 TFace* TXTPatchComplex::CopyFace() {
     FLocalManifold = NewLocalManifold();
     TManifold& M = *FLocalManifold;
-    const std::vector<TFin*> Loop = ClosedFinLoop(FirstFin(), "TXTPatchComplex.CopyFace");
+    // The copy's loop leaves the first corner of the face's own order, so that its pieces do not
+    // depend on where the face finder started the loop.
+    std::vector<TFin*> Loop = ClosedFinLoop(FirstFin(), "TXTPatchComplex.CopyFace");
     const std::size_t N = Loop.size();
+    std::vector<TMVector> Tails;
+    for (const TFin* F : Loop) Tails.push_back(F->OtherFin()->Position());
+    std::rotate(Loop.begin(), Loop.begin() + static_cast<std::ptrdiff_t>(ShapeOrder(Tails).front()), Loop.end());
     TVertex* First = M.AddVertex(Loop.front()->OtherFin()->Position());
     TVertex* Previous = First;
     std::vector<TFin*> Inner, Outer;
@@ -1150,12 +1221,16 @@ TMVector TXTRegularSubDivisionEdge::CrossDirection() const {
     const TMVector In1 = IntoNearPlane(ArriveTangent, ArriveRibbon, A1, TangentPlaneTolerance);
     const bool Failed = SolveInTangentShares(BeginTangent, BeginRibbon, In0, S0, T0) ||
                         SolveInTangentShares(ArriveTangent, ArriveRibbon, In1, S1, T1);
-    // The midpoint's place along the side, as a fraction of each curve's range.
+    // The midpoint's place along the side, as a fraction of each curve's range (Along, as the
+    // spline and ribbon run) and of the walk from the side's beginning (F): the blend weighs the
+    // beginning's data by how far the midpoint lies from it, so that a side drawn the other way
+    // round gives the same direction.
     const double Range = Side.MaxT() - Side.MinT();
-    const double F = Range > 0 ? (MidParameter - Side.MinT()) / Range : 0.5;
+    const double Along = Range > 0 ? (MidParameter - Side.MinT()) / Range : 0.5;
+    const double F = Backwards ? 1 - Along : Along;
     if (Failed) return VectorLerp(A0, A1, F);
     TMVector R;
-    Ribbon.PositionAt(Ribbon.MinT() + F * (Ribbon.MaxT() - Ribbon.MinT()), R);
+    Ribbon.PositionAt(Ribbon.MinT() + Along * (Ribbon.MaxT() - Ribbon.MinT()), R);
     TCurveDerivatives D;
     Side.Derivatives(MidParameter, D);
     const TMVector Trace = VectorLerp(VectorFromTo(In0, A0), VectorFromTo(In1, A1), F);

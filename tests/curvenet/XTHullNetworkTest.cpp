@@ -2576,7 +2576,7 @@ TEST(XTHullNetworks, AFiveSidedFaceAlongAStraightStationWhosePatchesFoldIsPatche
         double Scale;
         TMVector Shift;
         const char* Where;
-    } Placements[] = {{1, {0, 0, 0}, "[3.74, 1.94, 1.37]"}, {1, {1000, 0, 0}, "[1003.74, 1.94, 1.37]"}, {1e-3, {0, 0, 0}, "[0.00, 0.00, 0.00]"}};
+    } Placements[] = {{1, {0, 0, 0}, "[1.54, 1.46, 0.97]"}, {1, {1000, 0, 0}, "[1001.54, 1.46, 0.97]"}, {1e-3, {0, 0, 0}, "[0.00, 0.00, 0.00]"}};
     const std::string Text = FixtureText("hull-7-stations-raked-transom-three-lines.txt");
     ASSERT_FALSE(Text.empty());
     const TMVector Normal = VectorNormalise(TMVector{-2, 0, 3});
@@ -2606,8 +2606,9 @@ TEST(XTHullNetworks, AFiveSidedFaceAlongAStraightStationWhosePatchesFoldIsPatche
 // hair below the chine where the station's points are bunched (4 stations), or on the chine itself
 // (30 stations, feet on beads): the transom's triangle beyond the line is split round its centre,
 // and a piece of it folded under every tangent scheme, so the default, the Coons-Brown and the
-// N-sided schemes left a hole there. On the 30-station hull the pieces are patched from their curves
-// alone, said with the place. On the 4-station hull the line's end lies within the box in which cut
+// N-sided schemes left a hole there. On the 30-station hull the pieces were patched from their curves
+// alone, said with the place; split in the order of the pieces' own shapes, they no longer fold and
+// the scheme patches them itself. On the 4-station hull the line's end lies within the box in which cut
 // points are one vertex of the chine's: the station's piece beyond it started off that vertex, which
 // left a gap of 5e-6 of the size beside the chine and the folding piece; meeting the vertex, the
 // pieces are patched by the scheme itself, and nothing is said. Neither has a turned normal or a gap.
@@ -2619,7 +2620,7 @@ TEST(XTHullNetworks, ATriangleSplitRoundItsCentreWhosePiecesFoldIsPatchedFromIts
         std::vector<TXTPatchType> Types;
     } Cases[] = {
         {"hull-4-stations-bunched-transom-line-to-chine.txt", 10, nullptr, {sptGregory, sptCoonsBrown, sptCoonsGregory}},
-        {"hull-30-stations-beads-transom-line-to-chine.txt", 36, "[-0.16, 1.83, 0.41]",
+        {"hull-30-stations-beads-transom-line-to-chine.txt", 36, nullptr,
          {sptGregory, sptCoonsBrown, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch}},
     };
     for (const auto& Case : Cases) {
