@@ -2498,6 +2498,28 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
             }
         return false;
     };
+    // Nor are the like sections of a body narrowing and widening again between them (a hull's
+    // sections fore and aft of a waist): every station between holds an outline of as many points,
+    // centred across it and wholly inside it, and nothing else within its reach (no body drawn there
+    // over it or beside it that it might pass undrawn). A body going on past stations drawn without
+    // it passes outlines of other bodies there.
+    auto WaistedBetween = [&](int I, std::size_t K, std::size_t H) {
+        const TOutlineAcross& O = Outlines[I];
+        if (H <= K + 1) return false;
+        for (std::size_t M = K + 1; M < H; ++M) {
+            bool Waist = false;
+            for (int J : Groups[M]) {
+                const TOutlineAcross& P = Outlines[J];
+                if (!BoxesOverlap(O, P, Margin)) continue;
+                if (P.Line || P.Points.size() != O.Points.size() || SameLoop(O, P, Margin) ||
+                    std::fabs((O.MinY + O.MaxY) - (P.MinY + P.MaxY)) > 2 * Margin || !WhollyWithin(P, O, Margin))
+                    return false;
+                Waist = true;
+            }
+            if (!Waist) return false;
+        }
+        return true;
+    };
     // Whether outline I (group K) passes, before group H, a station drawn without its body and
     // another body of another shape over it (a keel in a chain under a hull passing a wider keel,
     // drawn again past it): a station between has outlines against I, of a body drawn on both sides
@@ -2549,7 +2571,8 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
             for (int I : Groups[K])
                 for (int J : Groups[H])
                     if ((!DrawnAfter[static_cast<std::size_t>(I)] || !DrawnBefore[static_cast<std::size_t>(J)]) &&
-                        SameLoop(Outlines[I], Outlines[J], Margin) && !HeldBetween(I, K, H) && !PassesAnotherBetween(I, K, H))
+                        SameLoop(Outlines[I], Outlines[J], Margin) && !HeldBetween(I, K, H) && !WaistedBetween(I, K, H) &&
+                        !PassesAnotherBetween(I, K, H))
                         DrawnAfter[static_cast<std::size_t>(I)] = DrawnBefore[static_cast<std::size_t>(J)] = true;
     // Outlines drawn again, the same loop, with a body holding them wholly between (a hull's two like
     // ends about its middle).

@@ -224,8 +224,17 @@ std::vector<bool> ValueCorners(const std::vector<TSectionProperties>& S, TValue 
         }
         return std::fabs(At - Value(D)) <= 1e-5 * Largest;
     };
-    for (int K = 2; K + 2 < N && Largest > 0; ++K) {
+    for (int K = 1; K + 1 < N && Largest > 0; ++K) {
         const double Scale = std::max(std::fabs(X(K + 1) - X(K)), std::fabs(X(K) - X(K - 1)));
+        // Next to an end, one interval on that side: only the one-sided rule can tell a corner.
+        if (K < 2 || K + 2 >= N) {
+            if (OneSided && (K < 2 ? K + 2 < N && Straight(K, K + 1, K + 2) : K >= 2 && Straight(K - 2, K - 1, K))) {
+                const double Before = (Value(K) - Value(K - 1)) / (X(K) - X(K - 1));
+                const double After = (Value(K + 1) - Value(K)) / (X(K + 1) - X(K));
+                Corners[static_cast<std::size_t>(K)] = std::fabs(After - Before) * Scale > 1e-3 * Largest;
+            }
+            continue;
+        }
         if (Straight(K - 2, K - 1, K) && Straight(K, K + 1, K + 2)) {
             const double Before = (Value(K) - Value(K - 1)) / (X(K) - X(K - 1));
             const double After = (Value(K + 1) - Value(K)) / (X(K + 1) - X(K));

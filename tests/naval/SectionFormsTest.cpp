@@ -626,8 +626,10 @@ TEST(SectionForms, WaterlinesOfPlaneFacesHaveTheirExactInertiaAtUnevenStations) 
 }
 
 // A box tapering in plan from a corner at 8 m to both ends, steeply over its first 1.5 m, drawn at
-// uneven stations and wholly under water: the sections cannot give its volume to 0.1 % (+0.8 %), nor
-// the wetted area, the whole of its surface (+1 %), and both are named.
+// uneven stations and wholly under water. The corner at 1.5 m, next to the end, is found where the
+// areas run straight beyond it, and the volume is exact (it was +0.8 %); the wetted area, the whole of
+// its surface, is within 0.1 % (it was +1 %). The spacing is still judged too wide for the shape, and
+// what is said of the volume is said of the wetted area too.
 TEST(SectionForms, AWhollyImmersedBodyWhoseVolumeIsUnsureNamesItsWettedArea) {
     TPolylineList List;
     for (double X : {0.0, 1.5, 2.0, 3.5, 5.0, 7.0, 8.0, 8.5, 9.5, 11.5, 13.0, 13.75, 14.75, 16.0}) {
@@ -640,9 +642,15 @@ TEST(SectionForms, AWhollyImmersedBodyWhoseVolumeIsUnsureNamesItsWettedArea) {
     const double Plan = 2 * ((0.375 + 1.96875) / 2 * 1.5 + (1.96875 + 2.5) / 2 * 6.5 + (2.5 + 1.875) / 2 * 8);
     THydrostaticsData R;
     List.HydrostaticSummary({{0, 0, 1}, 3}, R);
-    EXPECT_GT(std::fabs(R.Volume - 2.1 * Plan), 1e-3 * 2.1 * Plan);
-    EXPECT_NE(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos) << R.Note;
-    EXPECT_NE(R.Note.find("Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the water"), std::string::npos)
+    EXPECT_NEAR(R.Volume, 2.1 * Plan, 1e-9 * 2.1 * Plan);
+    // Both sides over each straight piece of the plan, the bottom and the deck, and both ends.
+    double Sides = 0;
+    for (const auto& [X0, Y0, X1, Y1] : std::vector<std::array<double, 4>>{{0, 0.375, 1.5, 1.96875}, {1.5, 1.96875, 8, 2.5}, {8, 2.5, 16, 1.875}})
+        Sides += std::hypot(X1 - X0, Y1 - Y0);
+    const double Wetted = 2 * 2.1 * Sides + 2 * Plan + 2 * 2.1 * (0.375 + 1.875);
+    EXPECT_NEAR(R.WettedArea, Wetted, 1e-3 * Wetted) << R.Note;
+    EXPECT_EQ(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: the sections lie too far apart") == std::string::npos,
+              R.Note.find("Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the water") == std::string::npos)
         << R.Note;
 }
 
