@@ -1,6 +1,7 @@
 #include "exchange/IoIges.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -497,6 +498,8 @@ private:
     // model-space composite or curve on a surface also uses stays a model-space curve.
     std::unordered_set<int> ParameterSpaceCurves() const {
         std::vector<int> Roots, ModelRoots;
+        // Whether a damaged entity may have named (u, v) curves that cannot be told now.
+        bool Unnamed = false;
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             if (E.Status.EntityUse == 5 && IsCurve(E.EntityType)) Roots.push_back(E.DirectorySequence);
@@ -504,15 +507,60 @@ private:
                 const std::vector<double>& P = ReadOnce(E, 5);
                 if (P.size() > 3) Roots.push_back(Pointer(P[3]));
                 if (P.size() > 4) ModelRoots.push_back(Pointer(P[4]));
+                // A damaged curve on a surface still names its (u, v) curve where that can be read;
+                // else every curve its records name is taken as in (u, v).
+                if (!E.Damage.empty()) {
+                    const std::vector<std::optional<int>> V = ValuesOfDamaged(E);
+                    if (!E.RecordsMissing && V.size() > 4) {
+                        if (V[3]) Roots.push_back(*V[3]);
+                        else Unnamed = true;
+                    } else {
+                        CurvesAmong(V, 1, Roots);
+                        Unnamed = true;
+                    }
+                }
             }
-            if (E.EntityType == 141) BoundaryParameterCurves(E, Roots, ModelRoots);
-            if (E.EntityType == 508 && E.Damage.empty()) try {
-                LoopParameterCurves(E, Roots);
-            } catch (const EIGESDamagedRecords&) {
-                // Named, and left out in its turn.
+            if (E.EntityType == 141) {
+                BoundaryParameterCurves(E, Roots, ModelRoots);
+                if (!E.Damage.empty()) {
+                    CurvesAmong(ValuesOfDamaged(E), 1, Roots);
+                    Unnamed = true;
+                }
+            }
+            if (E.EntityType == 508) {
+                if (E.Damage.empty()) try {
+                    LoopParameterCurves(E, Roots);
+                } catch (const EIGESDamagedRecords&) {
+                    // Named, and left out in its turn.
+                }
+                if (!E.Damage.empty()) {
+                    CurvesAmong(ValuesOfDamaged(E), 1, Roots);
+                    Unnamed = true;
+                }
             }
         }
-        std::unordered_set<int> Parameter = CompositeClosure(Roots);
+        std::unordered_set<int> Parameter = CompositeClosure(Roots, true);
+        for (const int DE : Parameter) {
+            const TIGESEntity* E = F.EntityByDE(DE);
+            Unnamed = Unnamed || (E && E->EntityType == 102 && !E->Damage.empty());
+        }
+        // A (u, v) curve the damage hid: a curve that depends on another entity, which no entity that
+        // can be read names. It is taken as one of the lost (u, v) curves, not brought into the model.
+        if (Unnamed) {
+            std::unordered_set<int> Named;
+            for (int I = 0; I < F.Count(); ++I) {
+                const TIGESEntity& E = *F.Items(I);
+                if (!E.Damage.empty()) continue;
+                for (const std::optional<int>& V : ValuesOfDamaged(E))
+                    if (V) Named.insert(*V);
+            }
+            std::vector<int> Hidden;
+            for (int I = 0; I < F.Count(); ++I) {
+                const TIGESEntity& E = *F.Items(I);
+                if ((E.Status.Subordinate & 1) && IsCurve(E.EntityType) && !Named.contains(E.DirectorySequence)) Hidden.push_back(E.DirectorySequence);
+            }
+            for (const int DE : CompositeClosure(Hidden, true)) Parameter.insert(DE);
+        }
         // Nothing to keep out: the composites' members need not be walked.
         if (Parameter.empty()) return Parameter;
         for (int I = 0; I < F.Count(); ++I) {
@@ -769,8 +817,10 @@ private:
 
     static int Pointer(double V) { return std::fabs(V) < 1e9 ? static_cast<int>(std::fabs(V)) : 0; }
 
-    // The entities From names and, through composite curves, their members, at any depth.
-    std::unordered_set<int> CompositeClosure(const std::vector<int>& From) const {
+    // The entities From names and, through composite curves, their members, at any depth. With
+    // Damaged, a damaged composite reaches every curve its records still name: they are parts of it
+    // (in the same space) whatever else was lost.
+    std::unordered_set<int> CompositeClosure(const std::vector<int>& From, bool Damaged = false) const {
         std::unordered_set<int> Found;
         std::vector<int> Open = From;
         while (!Open.empty()) {
@@ -780,8 +830,44 @@ private:
             const TIGESEntity* E = F.EntityByDE(DE);
             if (!E || E->EntityType != 102) continue;
             for (const int Member : MembersOf(*E)) Open.push_back(Member);
+            if (Damaged && !E->Damage.empty()) CurvesAmong(ValuesOfDamaged(*E), 2, Open);
         }
         return Found;
+    }
+
+    // The values of a damaged entity's records that are there, each a whole number or none (a value
+    // that is not one); element 0 is the type. A record the file lacks gives no values, so the places
+    // after it are not told.
+    static std::vector<std::optional<int>> ValuesOfDamaged(const TIGESEntity& E) {
+        std::vector<std::optional<int>> Values;
+        const char D = E.ParameterDelimiter(), R = E.RecordDelimiter();
+        for (std::size_t L = 0; L < E.RecordCount(); ++L) {
+            const std::string_view Text = E.Record(L);
+            std::size_t Start = 0;
+            for (std::size_t At = 0; At <= Text.size(); ++At) {
+                if (At < Text.size() && Text[At] != D && Text[At] != R) continue;
+                if (At == Text.size() && Start == At) break;
+                std::string_view Field = Text.substr(Start, At - Start);
+                while (!Field.empty() && static_cast<unsigned char>(Field.front()) <= ' ') Field.remove_prefix(1);
+                while (!Field.empty() && static_cast<unsigned char>(Field.back()) <= ' ') Field.remove_suffix(1);
+                int V = 0;
+                const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), V);
+                Values.push_back(Error == std::errc() && End == Field.data() + Field.size() && !Field.empty() ? std::optional<int>(V)
+                                                                                                             : std::nullopt);
+                if (At < Text.size() && Text[At] == R) return Values;
+                Start = At + 1;
+            }
+        }
+        return Values;
+    }
+
+    // The curves (and composites) among Values from place First on, by directory entry.
+    void CurvesAmong(const std::vector<std::optional<int>>& Values, std::size_t First, std::vector<int>& Found) const {
+        for (std::size_t K = First; K < Values.size(); ++K) {
+            if (!Values[K] || *Values[K] <= 0) continue;
+            const TIGESEntity* E = F.EntityByDE(*Values[K]);
+            if (E && IsCurve(E->EntityType)) Found.push_back(*Values[K]);
+        }
     }
 
     // A boundary lists, per curve, the model-space curve, its sense and the count of its
