@@ -1139,9 +1139,12 @@ bool TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers,
     std::vector<std::uint8_t> Lengths(Count, 0);
     std::vector<bool> Found(Count, false);
     std::vector<std::size_t> TakenAt(Count, 0);
-    // Whether line I's number follows the line before it, or the line after it follows it.
+    // Whether line I's number follows the line before it (the section starts after a 0), or the line
+    // after it (or the end of the section, after the last record) follows it.
     const auto InSequence = [&](std::size_t I) {
-        return (I > 0 && Numbers[I - 1] + 1 == Numbers[I]) || (I + 1 < Lines && Numbers[I] + 1 == Numbers[I + 1]);
+        const std::uint32_t Before = I > 0 ? Numbers[I - 1] : 0;
+        const std::uint64_t After = I + 1 < Lines ? Numbers[I + 1] : Count + 1;
+        return Before + 1 == Numbers[I] || std::uint64_t{Numbers[I]} + 1 == After;
     };
     std::size_t Moved = 0;
     std::uint32_t Last = 0;

@@ -503,6 +503,8 @@ private:
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             if (E.Status.EntityUse == 5 && IsCurve(E.EntityType)) Roots.push_back(E.DirectorySequence);
+            // An entity of a type that cannot be read may have been any that names (u, v) curves.
+            Unnamed = Unnamed || (E.EntityType == 0 && !E.Damage.empty());
             if (E.EntityType == 142) {
                 const std::vector<double>& P = ReadOnce(E, 5);
                 if (P.size() > 3) Roots.push_back(Pointer(P[3]));
@@ -511,19 +513,15 @@ private:
                 // else every curve its records name is taken as in (u, v).
                 if (!E.Damage.empty()) {
                     const std::vector<std::optional<int>> V = ValuesOfDamaged(E);
-                    if (!E.RecordsMissing && V.size() > 4) {
-                        if (V[3]) Roots.push_back(*V[3]);
-                        else Unnamed = true;
-                    } else {
-                        CurvesAmong(V, 1, Roots);
-                        Unnamed = true;
-                    }
+                    if (V.size() > 3 && V[3]) Roots.push_back(*V[3]);
+                    else Unnamed = true;
                 }
             }
             if (E.EntityType == 141) {
                 BoundaryParameterCurves(E, Roots, ModelRoots);
                 if (!E.Damage.empty()) {
-                    CurvesAmong(ValuesOfDamaged(E), 1, Roots);
+                    std::vector<int> Unused;
+                    BoundaryParameterCurves(ReadablePart(ValuesOfDamaged(E)), Roots, Unused);
                     Unnamed = true;
                 }
             }
@@ -534,7 +532,7 @@ private:
                     // Named, and left out in its turn.
                 }
                 if (!E.Damage.empty()) {
-                    CurvesAmong(ValuesOfDamaged(E), 1, Roots);
+                    LoopParameterCurves(ReadablePart(ValuesOfDamaged(E)), Roots);
                     Unnamed = true;
                 }
             }
@@ -835,14 +833,15 @@ private:
         return Found;
     }
 
-    // The values of a damaged entity's records that are there, each a whole number or none (a value
-    // that is not one); element 0 is the type. A record the file lacks gives no values, so the places
-    // after it are not told.
+    // The values of a damaged entity's records, each a whole number or none (a value that is not
+    // one); element 0 is the type. They end before a record the file lacks: the places of those after
+    // it are not known.
     static std::vector<std::optional<int>> ValuesOfDamaged(const TIGESEntity& E) {
         std::vector<std::optional<int>> Values;
         const char D = E.ParameterDelimiter(), R = E.RecordDelimiter();
         for (std::size_t L = 0; L < E.RecordCount(); ++L) {
             const std::string_view Text = E.Record(L);
+            if (Text.empty()) break;
             std::size_t Start = 0;
             for (std::size_t At = 0; At <= Text.size(); ++At) {
                 if (At < Text.size() && Text[At] != D && Text[At] != R) continue;
@@ -861,6 +860,13 @@ private:
         return Values;
     }
 
+    // The values before the first that is not a whole number.
+    static std::vector<double> ReadablePart(const std::vector<std::optional<int>>& Values) {
+        std::vector<double> P;
+        for (std::size_t K = 0; K < Values.size() && Values[K]; ++K) P.push_back(*Values[K]);
+        return P;
+    }
+
     // The curves (and composites) among Values from place First on, by directory entry.
     void CurvesAmong(const std::vector<std::optional<int>>& Values, std::size_t First, std::vector<int>& Found) const {
         for (std::size_t K = First; K < Values.size(); ++K) {
@@ -873,7 +879,9 @@ private:
     // A boundary lists, per curve, the model-space curve, its sense and the count of its
     // parameter-space curves, then those.
     void BoundaryParameterCurves(const TIGESEntity& Boundary, std::vector<int>& Found, std::vector<int>& Model) const {
-        const std::vector<double>& P = ReadOnce(Boundary, SIZE_MAX);
+        BoundaryParameterCurves(ReadOnce(Boundary, SIZE_MAX), Found, Model);
+    }
+    static void BoundaryParameterCurves(const std::vector<double>& P, std::vector<int>& Found, std::vector<int>& Model) {
         if (P.size() < 5) return;
         std::size_t At = 5;
         for (double C = 0; C < P[4] && At + 2 < P.size(); ++C) {
@@ -942,8 +950,8 @@ private:
 
     // A loop of a B-rep face lists, per edge, its type, edge list, index, orientation and the count
     // of its curves in the face's parameter space, each after an isoparametric flag.
-    static void LoopParameterCurves(const TIGESEntity& Loop, std::vector<int>& Found) {
-        const std::vector<double> P = Loop.ReadParameters();
+    static void LoopParameterCurves(const TIGESEntity& Loop, std::vector<int>& Found) { LoopParameterCurves(Loop.ReadParameters(), Found); }
+    static void LoopParameterCurves(const std::vector<double>& P, std::vector<int>& Found) {
         std::size_t At = 1;
         const auto Take = [&]() -> std::optional<double> {
             if (At >= P.size()) return std::nullopt;
