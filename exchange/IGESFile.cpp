@@ -1137,7 +1137,15 @@ bool TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers,
     // the entities whose records it is among are damaged.
     std::vector<std::uint64_t> Starts(Count, 0);
     std::vector<std::uint8_t> Lengths(Count, 0);
-    std::vector<bool> Found(Count, false), Twice(Count, false);
+    std::vector<bool> Found(Count, false);
+    std::vector<std::size_t> TakenAt(Count, 0);
+    // Whether line I's number follows the line before it (the section starts after a 0), or the line
+    // after it (or the end of the section, after the last record) follows it.
+    const auto InSequence = [&](std::size_t I) {
+        const std::uint32_t Before = I > 0 ? Numbers[I - 1] : 0;
+        const std::uint64_t After = I + 1 < Lines ? Numbers[I + 1] : Count + 1;
+        return Before + 1 == Numbers[I] || std::uint64_t{Numbers[I]} + 1 == After;
+    };
     std::size_t Moved = 0;
     std::uint32_t Last = 0;
     const auto Say = [&](std::size_t I, const std::string& What) {
@@ -1151,18 +1159,22 @@ bool TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers,
             continue;
         }
         if (Found[N - 1]) {
-            // The same record again is read once; another record under the same number leaves
-            // which is the entity's unknown: its entity is damaged (below).
-            const auto Text = [&](std::uint64_t At, std::uint8_t Length) {
-                if (Length == 0) return std::string();
-                if (FSource) return std::string(RecordInFile(At, Length));
-                return std::string(FBlocks[At / RecordBlockBytes].get() + At % RecordBlockBytes, Length);
-            };
-            if (Text(Starts[N - 1], Lengths[N - 1]) != Text(FRecordStarts[I], FRecordLengths[I])) Twice[N - 1] = true;
-            Say(I, "parameter record " + std::to_string(N) + " again: not read");
+            // The first record under a number is read, and a later one is not; unless only the later
+            // one stands between the records numbered before and after it: a damaged number put the
+            // first where it is.
+            const std::size_t Other = TakenAt[N - 1];
+            if (InSequence(I) && !InSequence(Other)) {
+                Say(Other, "parameter record " + std::to_string(N) + " again, out of sequence: not read");
+                TakenAt[N - 1] = I;
+                Starts[N - 1] = FRecordStarts[I];
+                Lengths[N - 1] = FRecordLengths[I];
+            } else {
+                Say(I, "parameter record " + std::to_string(N) + " again: not read");
+            }
             continue;
         }
         Found[N - 1] = true;
+        TakenAt[N - 1] = I;
         Moved += N < Last;
         Last = N;
         Starts[N - 1] = FRecordStarts[I];
@@ -1172,13 +1184,12 @@ bool TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers,
         GConsole->WriteLine(SourceName + ": parameter records out of order: each read as the record its sequence number names");
     FRecordStarts = std::move(Starts);
     FRecordLengths = std::move(Lengths);
-    // The entities whose records are missing, or given twice as different records: their parameters
-    // cannot be read.
+    // The entities whose records are missing: their parameters cannot be read.
     for (const auto& E : FItems) {
         for (std::size_t K = E->FirstFileRecord; K < std::size_t(E->FirstFileRecord) + E->FileRecordCount && K < Count; ++K)
-            if (!Found[K] || Twice[K]) {
-                E->Damage = "parameter record " + std::to_string(K + 1) + (Found[K] ? " is given twice, differently" : " is missing");
-                E->RecordsMissing = !Found[K];
+            if (!Found[K]) {
+                E->Damage = "parameter record " + std::to_string(K + 1) + " is missing";
+                E->RecordsMissing = true;
                 if (GConsole) GConsole->WriteLine(E->Where() + " (type " + std::to_string(E->EntityType) + "): " + E->Damage);
                 break;
             }

@@ -1,6 +1,7 @@
 #include "exchange/IoIges.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -497,22 +498,67 @@ private:
     // model-space composite or curve on a surface also uses stays a model-space curve.
     std::unordered_set<int> ParameterSpaceCurves() const {
         std::vector<int> Roots, ModelRoots;
+        // Whether a damaged entity may have named (u, v) curves that cannot be told now.
+        bool Unnamed = false;
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             if (E.Status.EntityUse == 5 && IsCurve(E.EntityType)) Roots.push_back(E.DirectorySequence);
+            // An entity of a type that cannot be read may have been any that names (u, v) curves.
+            Unnamed = Unnamed || (E.EntityType == 0 && !E.Damage.empty());
             if (E.EntityType == 142) {
                 const std::vector<double>& P = ReadOnce(E, 5);
                 if (P.size() > 3) Roots.push_back(Pointer(P[3]));
                 if (P.size() > 4) ModelRoots.push_back(Pointer(P[4]));
+                // A damaged curve on a surface still names its (u, v) curve where that can be read;
+                // else every curve its records name is taken as in (u, v).
+                if (!E.Damage.empty()) {
+                    const std::vector<std::optional<int>> V = ValuesOfDamaged(E);
+                    if (V.size() > 3 && V[3]) Roots.push_back(*V[3]);
+                    else Unnamed = true;
+                }
             }
-            if (E.EntityType == 141) BoundaryParameterCurves(E, Roots, ModelRoots);
-            if (E.EntityType == 508 && E.Damage.empty()) try {
-                LoopParameterCurves(E, Roots);
-            } catch (const EIGESDamagedRecords&) {
-                // Named, and left out in its turn.
+            if (E.EntityType == 141) {
+                BoundaryParameterCurves(E, Roots, ModelRoots);
+                if (!E.Damage.empty()) {
+                    std::vector<int> Unused;
+                    BoundaryParameterCurves(ReadablePart(ValuesOfDamaged(E)), Roots, Unused);
+                    Unnamed = true;
+                }
+            }
+            if (E.EntityType == 508) {
+                if (E.Damage.empty()) try {
+                    LoopParameterCurves(E, Roots);
+                } catch (const EIGESDamagedRecords&) {
+                    // Named, and left out in its turn.
+                }
+                if (!E.Damage.empty()) {
+                    LoopParameterCurves(ReadablePart(ValuesOfDamaged(E)), Roots);
+                    Unnamed = true;
+                }
             }
         }
-        std::unordered_set<int> Parameter = CompositeClosure(Roots);
+        std::unordered_set<int> Parameter = CompositeClosure(Roots, true);
+        for (const int DE : Parameter) {
+            const TIGESEntity* E = F.EntityByDE(DE);
+            Unnamed = Unnamed || (E && E->EntityType == 102 && !E->Damage.empty());
+        }
+        // A (u, v) curve the damage hid: a curve that depends on another entity, which no entity that
+        // can be read names. It is taken as one of the lost (u, v) curves, not brought into the model.
+        if (Unnamed) {
+            std::unordered_set<int> Named;
+            for (int I = 0; I < F.Count(); ++I) {
+                const TIGESEntity& E = *F.Items(I);
+                if (!E.Damage.empty()) continue;
+                for (const std::optional<int>& V : ValuesOfDamaged(E))
+                    if (V) Named.insert(*V);
+            }
+            std::vector<int> Hidden;
+            for (int I = 0; I < F.Count(); ++I) {
+                const TIGESEntity& E = *F.Items(I);
+                if ((E.Status.Subordinate & 1) && IsCurve(E.EntityType) && !Named.contains(E.DirectorySequence)) Hidden.push_back(E.DirectorySequence);
+            }
+            for (const int DE : CompositeClosure(Hidden, true)) Parameter.insert(DE);
+        }
         // Nothing to keep out: the composites' members need not be walked.
         if (Parameter.empty()) return Parameter;
         for (int I = 0; I < F.Count(); ++I) {
@@ -769,8 +815,10 @@ private:
 
     static int Pointer(double V) { return std::fabs(V) < 1e9 ? static_cast<int>(std::fabs(V)) : 0; }
 
-    // The entities From names and, through composite curves, their members, at any depth.
-    std::unordered_set<int> CompositeClosure(const std::vector<int>& From) const {
+    // The entities From names and, through composite curves, their members, at any depth. With
+    // Damaged, a damaged composite reaches every curve its records still name: they are parts of it
+    // (in the same space) whatever else was lost.
+    std::unordered_set<int> CompositeClosure(const std::vector<int>& From, bool Damaged = false) const {
         std::unordered_set<int> Found;
         std::vector<int> Open = From;
         while (!Open.empty()) {
@@ -780,14 +828,60 @@ private:
             const TIGESEntity* E = F.EntityByDE(DE);
             if (!E || E->EntityType != 102) continue;
             for (const int Member : MembersOf(*E)) Open.push_back(Member);
+            if (Damaged && !E->Damage.empty()) CurvesAmong(ValuesOfDamaged(*E), 2, Open);
         }
         return Found;
+    }
+
+    // The values of a damaged entity's records, each a whole number or none (a value that is not
+    // one); element 0 is the type. They end before a record the file lacks: the places of those after
+    // it are not known.
+    static std::vector<std::optional<int>> ValuesOfDamaged(const TIGESEntity& E) {
+        std::vector<std::optional<int>> Values;
+        const char D = E.ParameterDelimiter(), R = E.RecordDelimiter();
+        for (std::size_t L = 0; L < E.RecordCount(); ++L) {
+            const std::string_view Text = E.Record(L);
+            if (Text.empty()) break;
+            std::size_t Start = 0;
+            for (std::size_t At = 0; At <= Text.size(); ++At) {
+                if (At < Text.size() && Text[At] != D && Text[At] != R) continue;
+                if (At == Text.size() && Start == At) break;
+                std::string_view Field = Text.substr(Start, At - Start);
+                while (!Field.empty() && static_cast<unsigned char>(Field.front()) <= ' ') Field.remove_prefix(1);
+                while (!Field.empty() && static_cast<unsigned char>(Field.back()) <= ' ') Field.remove_suffix(1);
+                int V = 0;
+                const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), V);
+                Values.push_back(Error == std::errc() && End == Field.data() + Field.size() && !Field.empty() ? std::optional<int>(V)
+                                                                                                             : std::nullopt);
+                if (At < Text.size() && Text[At] == R) return Values;
+                Start = At + 1;
+            }
+        }
+        return Values;
+    }
+
+    // The values before the first that is not a whole number.
+    static std::vector<double> ReadablePart(const std::vector<std::optional<int>>& Values) {
+        std::vector<double> P;
+        for (std::size_t K = 0; K < Values.size() && Values[K]; ++K) P.push_back(*Values[K]);
+        return P;
+    }
+
+    // The curves (and composites) among Values from place First on, by directory entry.
+    void CurvesAmong(const std::vector<std::optional<int>>& Values, std::size_t First, std::vector<int>& Found) const {
+        for (std::size_t K = First; K < Values.size(); ++K) {
+            if (!Values[K] || *Values[K] <= 0) continue;
+            const TIGESEntity* E = F.EntityByDE(*Values[K]);
+            if (E && IsCurve(E->EntityType)) Found.push_back(*Values[K]);
+        }
     }
 
     // A boundary lists, per curve, the model-space curve, its sense and the count of its
     // parameter-space curves, then those.
     void BoundaryParameterCurves(const TIGESEntity& Boundary, std::vector<int>& Found, std::vector<int>& Model) const {
-        const std::vector<double>& P = ReadOnce(Boundary, SIZE_MAX);
+        BoundaryParameterCurves(ReadOnce(Boundary, SIZE_MAX), Found, Model);
+    }
+    static void BoundaryParameterCurves(const std::vector<double>& P, std::vector<int>& Found, std::vector<int>& Model) {
         if (P.size() < 5) return;
         std::size_t At = 5;
         for (double C = 0; C < P[4] && At + 2 < P.size(); ++C) {
@@ -856,8 +950,8 @@ private:
 
     // A loop of a B-rep face lists, per edge, its type, edge list, index, orientation and the count
     // of its curves in the face's parameter space, each after an isoparametric flag.
-    static void LoopParameterCurves(const TIGESEntity& Loop, std::vector<int>& Found) {
-        const std::vector<double> P = Loop.ReadParameters();
+    static void LoopParameterCurves(const TIGESEntity& Loop, std::vector<int>& Found) { LoopParameterCurves(Loop.ReadParameters(), Found); }
+    static void LoopParameterCurves(const std::vector<double>& P, std::vector<int>& Found) {
         std::size_t At = 1;
         const auto Take = [&]() -> std::optional<double> {
             if (At >= P.size()) return std::nullopt;

@@ -319,6 +319,40 @@ TEST_F(TExchangeWithoutLoss, IgesConsoleCountsCurvesInAgainAndNamesCompositeGaps
     }
 }
 
+// A parameter record given twice is read as the file lists it, the copy in sequence first; and
+// the (u,v) curves of a curve on a surface, or of a (u,v) composite, stay out of the model when that
+// entity is damaged. The counts are those of the undamaged file, or of the previous release and the
+// peer where the damage loses a record.
+TEST_F(TExchangeWithoutLoss, IgesDamagedRecordsBringNoParameterSpaceCurvesIn) {
+    const struct {
+        const char* File;
+        int Count;
+        const char* Named;  // the damaged entry the console names, if any
+    } Cases[] = {
+        // The copy differs only after the ";".
+        {"iges-pspace-composite-record-twice.igs", 16, nullptr},
+        // The copy of the 142's record has another value: the first is read.
+        {"iges-curve-on-surface-record-twice.igs", 17, nullptr},
+        // Record 149 numbered 14: the record 14 in sequence is read; 149's owner alone is lost.
+        {"iges-record-number-cut-short.igs", 19, "parameter record 149 is missing"},
+        // A member of the (u,v) composite is no number: the member it lost stays out too.
+        {"iges-pspace-composite-damaged.igs", 17, "directory entry 7 (type 102): parameter line 19: '1x' is not a number"},
+        // The 142's model-space curve is no number: its (u,v) curve is still known as one.
+        {"iges-curve-on-surface-damaged.igs", 17, "directory entry 5 (type 142): parameter line 18: '3x' is not a number"},
+    };
+    for (const auto& C : Cases) {
+        TGeometryInterface D;
+        const std::string Path = Fixture(C.File);
+        const auto Console = ConsoleLinesOf([&] { ImportIGES(Path, D); });
+        EXPECT_EQ(D.Count(), C.Count) << C.File;
+        const auto Says = [&](const std::string& Words) {
+            return std::any_of(Console.begin(), Console.end(), [&](const std::string& L) { return L.find(Words) != std::string::npos; });
+        };
+        if (C.Named) EXPECT_TRUE(Says(C.Named)) << C.File;
+        else EXPECT_FALSE(Says("damaged")) << C.File;
+    }
+}
+
 TEST_F(TExchangeWithoutLoss, EveryKindRoundTripsThroughDxfAndIges) {
     struct TFormat {
         const char* Extension;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "ExchangeFixtures.h"
@@ -870,5 +872,51 @@ TEST(IGESFile, ACutFileSaysWhereItEndsWhateverItsLineEnds) {
                 if (FileMessage.empty() && Message.empty()) EXPECT_EQ(FromFile.Count(), FromLines.Count()) << Where;
             }
         }
+    }
+}
+
+// A parameter record number given twice: the copy standing between the records numbered before and
+// after it is read, the first when both do (or neither); the record whose own number was damaged is
+// missing and the others read as written.
+TEST(IGESFile, ARecordNumberGivenTwiceReadsTheCopyInSequence) {
+    TIGESFile File;
+    for (int E = 0; E < 6; ++E) {
+        auto& L = *File.Add(std::make_unique<TIGESEntity110>());
+        for (double V : {110.0, double(E), 0.0, 0.0, 1.0, 2.0, 3.0}) L.AddRealParameter(V);
+        L.EndParameters();
+    }
+    const std::vector<std::string> Lines = File.SaveToLines("twice.igs");
+    const std::size_t P0 = static_cast<std::size_t>(std::find_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L[72] == 'P'; }) - Lines.begin());
+    TIGESFile Held;
+    Held.LoadFromLines(Lines);
+    const auto Renumbered = [](std::string L, int N) {
+        char Number[8];
+        std::snprintf(Number, sizeof Number, "%7d", N);
+        L.replace(73, 7, Number);
+        return L;
+    };
+    const auto Changed = [](std::string L) {
+        L[10] = L[10] == '9' ? '8' : '9';
+        return L;
+    };
+    const struct {
+        const char* What;
+        std::function<void(std::vector<std::string>&)> Damage;
+        int Lost;  // the record (from 0) the damage leaves missing, or -1
+    } Cases[] = {
+        {"first record again, changed", [&](auto& L) { L.insert(L.begin() + long(P0) + 1, Changed(L[P0])); }, -1},
+        {"last record again, changed", [&](auto& L) { L.insert(L.begin() + long(P0) + 6, Changed(L[P0 + 5])); }, -1},
+        {"record 2 numbered 4, before 4", [&](auto& L) { L[P0 + 1] = Renumbered(L[P0 + 1], 4); }, 1},
+        {"record 5 numbered 2, after 2", [&](auto& L) { L[P0 + 4] = Renumbered(L[P0 + 4], 2); }, 4},
+        {"record 1 numbered 6, before 6", [&](auto& L) { L[P0] = Renumbered(L[P0], 6); }, 0},
+    };
+    for (const auto& C : Cases) {
+        std::vector<std::string> Damaged = Lines;
+        C.Damage(Damaged);
+        TIGESFile Read;
+        ConsoleLinesOf([&] { Read.LoadFromLines(Damaged); });
+        for (std::size_t K = 0; K < 6; ++K)
+            if (int(K) == C.Lost) EXPECT_EQ(Read.ParameterRecord(K), "") << C.What;
+            else EXPECT_EQ(Read.ParameterRecord(K), Held.ParameterRecord(K)) << C.What << ": record " << K + 1;
     }
 }
