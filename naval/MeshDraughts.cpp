@@ -843,10 +843,12 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     Steps.clear();
     std::vector<TSteepStep>& Steep = Room.Steep;
     Steep.clear();
+    Room.Cut.clear();
     auto Clip = [&](int I, const std::array<TMVector, 3>& P) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
         const int Corners = ClipBelow(P, Draught, Part);
         if (Corners == 0) return;
+        Room.Cut.push_back(I);
         Sum.Add(Part[0], Part[1], Part[2]);
         AddSectionSteps(Pieces, SectionPiecesOf(Part[0], Part[1], Part[2], NarrowX, Pieces), Draught, Steps, &Steep);
         ++Wet;
@@ -1060,11 +1062,12 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     // A stretch measured from the facets across it: those wholly below whole, those of the waterplane
     // clipped, each adding the piece that spans the stretch; the facets found through the tables.
     const double Upper = Draught + Margin;
+    // Across more facets than this, a stretch is measured from its table (TStretchTable).
+    constexpr std::size_t ManyAcross = 256;
     auto Measure = [&](double From, double To) {
         TStretchArea Stretch{From, To, Draught, NarrowX};
         auto Take = [&](int I) {
             const auto F = static_cast<std::size_t>(I);
-            if (!(Afts[F] < To && Fores[F] > From)) return;
             // A facet above the waterplane adds nothing: its corners are not read.
             const bool Under = RankOf[F] < BelowRank;
             if (!Under && Lows[F] > Upper) return;
@@ -1077,10 +1080,36 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
                 if (Corners == 4) Stretch.Add(Part[0], Part[2], Part[3]);
             }
         };
+        std::vector<int>& Across = Room.Across;
+        Across.clear();
+        auto Gather = [&](int I) {
+            const auto F = static_cast<std::size_t>(I);
+            if (Afts[F] < To && Fores[F] > From) Across.push_back(I);
+        };
         if (!ByAft.Ordinary.empty())
             for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
-                Take(ByAft.Ordinary[K]);
-        for (const int I : ByAft.Long) Take(I);
+                Gather(ByAft.Ordinary[K]);
+        for (const int I : ByAft.Long) Gather(I);
+        if (Across.size() < ManyAcross) {
+            for (const int I : Across) Take(I);
+            return Stretch.Largest(Sign);
+        }
+        // The facets wholly below from the table, then the waterplane's facets across the stretch
+        // clipped.
+        const TStretchTable& Table = StretchTableOf(From, To, Across);
+        if (const auto Under = static_cast<std::size_t>(std::lower_bound(Table.Ranks.begin(), Table.Ranks.end(), BelowRank) - Table.Ranks.begin());
+            Under > 0) {
+            // Measured from the table's start, taken to the stretch's.
+            const TStepSums& S = Table.Sums[Under - 1];
+            const double U = From - Table.From;
+            Stretch.V = (S.V + S.S * U + S.K * U * U) + Draught * (S.QV + S.QS * U);
+            Stretch.S = (S.S + 2 * S.K * U) + Draught * S.QS;
+            Stretch.K = S.K;
+        }
+        for (const int I : Room.Cut) {
+            const auto F = static_cast<std::size_t>(I);
+            if (Afts[F] < To && Fores[F] > From && !(RankOf[F] < BelowRank)) Take(I);
+        }
         return Stretch.Largest(Sign);
     };
     double Largest = 0;
@@ -1124,6 +1153,64 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     M.Box = Box;
     M.Largest = Largest;
     return true;
+}
+
+const TMeshDraughts::TStretchTable& TMeshDraughts::StretchTableOf(double From, double To, const std::vector<int>& Across) const {
+    if (!CornerXsMade) {
+        CornerXs.clear();
+        CornerXs.reserve(3 * Afts.size());
+        for (std::size_t I = 0; I < Afts.size(); ++I)
+            for (const TMVector& P : CornersOf(TFacetRef(*Triangles, static_cast<int>(I))))
+                if (std::isfinite(P.X)) CornerXs.push_back(P.X);
+        std::sort(CornerXs.begin(), CornerXs.end());
+        CornerXs.erase(std::unique(CornerXs.begin(), CornerXs.end()), CornerXs.end());
+        CornerXsMade = true;
+    }
+    // The neighbouring corners' x about the stretch: no facet has a corner between them, so that
+    // the facets across the stretch are those across them, each adding one piece all along. (The
+    // stretch's ends are corners' x or lie between them: a facet across it reaches both.)
+    const auto Past = std::upper_bound(CornerXs.begin(), CornerXs.end(), From);
+    const double Start = Past == CornerXs.begin() ? From : *(Past - 1);
+    const auto Reach = std::lower_bound(CornerXs.begin(), CornerXs.end(), To);
+    const double End = Reach == CornerXs.end() ? To : *Reach;
+    for (const TStretchTable& Table : StretchTables)
+        if (Table.From == Start && Table.To == End) return Table;
+    if (StretchTables.size() < StretchTablesKept) StretchTables.emplace_back();
+    TStretchTable& Table = StretchTables[NextStretchTable];
+    NextStretchTable = (NextStretchTable + 1) % StretchTablesKept;
+    From = Table.From = Start;
+    To = Table.To = End;
+    // The facets by place by top (places are the facets' own, so no two are equal).
+    std::vector<std::uint64_t>& ByPlace = Room.AcrossByTop;
+    ByPlace.clear();
+    for (const int I : Across) ByPlace.push_back(std::uint64_t{RankOf[static_cast<std::size_t>(I)]} << 32 | static_cast<std::uint32_t>(I));
+    std::sort(ByPlace.begin(), ByPlace.end());
+    Table.Ranks.clear();
+    Table.Sums.clear();
+    // The running sums in two parts (the second what the first rounded off), each entry their
+    // total: a stretch across many facets adds up many pieces.
+    TStepSums Sum{0, 0, 0, 0, 0}, Low{0, 0, 0, 0, 0};
+    const double Middle = From + (To - From) / 2;
+    TSectionPiece Pieces[2];
+    for (const std::uint64_t Key : ByPlace) {
+        const auto I = static_cast<int>(Key & 0xffffffffu);
+        const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, I));
+        const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
+        for (int K = 0; K < Count; ++K) {
+            const TSectionPiece& A = Pieces[K];
+            if (!(A.From < Middle && Middle < A.To)) continue;
+            // The piece measured from From, apart from the waterplane's height and by it.
+            const double U = From - A.From;
+            TSectionWalk::Carry(Sum.V, Low.V, A.V + A.S * U + A.K * U * U);
+            TSectionWalk::Carry(Sum.S, Low.S, A.S + 2 * A.K * U);
+            TSectionWalk::Carry(Sum.K, Low.K, A.K);
+            TSectionWalk::Carry(Sum.QV, Low.QV, A.QV + A.QS * U);
+            TSectionWalk::Carry(Sum.QS, Low.QS, A.QS);
+        }
+        Table.Ranks.push_back(static_cast<std::uint32_t>(Key >> 32));
+        Table.Sums.push_back({Sum.V + Low.V, Sum.S + Low.S, Sum.K + Low.K, Sum.QV + Low.QV, Sum.QS + Low.QS});
+    }
+    return Table;
 }
 
 }  // namespace sarnova
