@@ -154,6 +154,23 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
         for (double D : C.Draughts) ExpectSameFigures(*C.Body, D, C.Name);
 }
 
+// A barge meshed between three stations, its side facets long, that widens towards the bow and
+// grows shallower: its sections change along x, and the waterline crosses the side facets'
+// diagonals between the stations.
+std::unique_ptr<TPolygonList> SkewedBarge() {
+    const auto Box = ExtrudedPrism({{-8, 0}, {8, 0}, {8, 6}, {-8, 6}}, 80, 2, 40);
+    auto Barge = std::make_unique<TPolygonList>();
+    for (int I = 0; I < Box->Count(); ++I) {
+        std::array<TMVector, 3> C;
+        for (int K = 0; K < 3; ++K) {
+            const TMVector P = PolygonCornerOrOrigin(Box->Polygon(I), K).Vector();
+            C[static_cast<std::size_t>(K)] = {P.X, P.Y * (1 + 0.3 * P.X / 80), P.Z * (1 - 0.25 * P.X / 80)};
+        }
+        Barge->Add(TriangleFromVectors(C[0], C[1], C[2]));
+    }
+    return Barge;
+}
+
 // The largest section of one body asked at draught after draught, up and down, is the one the
 // one-off calculation of the clipped mesh finds (both the largest of the quadratics the area makes
 // along x, up to rounding): what the object keeps from draught to draught never leaves a stretch out.
@@ -168,7 +185,8 @@ TEST(MeshDraughts, TheLargestSectionIsThatOfTheClippedMeshDraughtAfterDraught) {
     TCase Cases[] = {{"Wigley", WigleyHull(100, 10, 6.25, 60, 24), 6.25},
                      {"skewed Wigley", WigleyHull(100, 10, 6.25, 40, 16, 0.6), 6.25},
                      {"full-bodied ship", FullBodiedHull(120, 18, 8, 10, 40, 20, 3), 10},
-                     {"bulbous body", BulbousBody(32, 24, 0), 3.2}};
+                     {"bulbous body", BulbousBody(32, 24, 0), 3.2},
+                     {"skewed barge", SkewedBarge(), 6}};
     std::mt19937 Random(89);
     std::uniform_real_distribution<double> Unit(0, 1);
     for (const TCase& C : Cases) {
