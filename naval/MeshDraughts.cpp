@@ -1080,28 +1080,32 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
                 if (Corners == 4) Stretch.Add(Part[0], Part[2], Part[3]);
             }
         };
+        // A table kept: only the stretches across many facets have one.
+        const TStretchTable* Table = KeptTableOf(From, To);
         std::vector<int>& Across = Room.Across;
         Across.clear();
         auto Gather = [&](int I) {
             const auto F = static_cast<std::size_t>(I);
             if (Afts[F] < To && Fores[F] > From) Across.push_back(I);
         };
-        if (!ByAft.Ordinary.empty())
-            for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
-                Gather(ByAft.Ordinary[K]);
-        for (const int I : ByAft.Long) Gather(I);
-        if (Across.size() < ManyAcross) {
-            for (const int I : Across) Take(I);
-            return Stretch.Largest(Sign);
+        if (!Table) {
+            if (!ByAft.Ordinary.empty())
+                for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
+                    Gather(ByAft.Ordinary[K]);
+            for (const int I : ByAft.Long) Gather(I);
+            if (Across.size() < ManyAcross) {
+                for (const int I : Across) Take(I);
+                return Stretch.Largest(Sign);
+            }
+            Table = &StretchTableOf(From, To, Across);
         }
         // The facets wholly below from the table, then the waterplane's facets across the stretch
         // clipped.
-        const TStretchTable& Table = StretchTableOf(From, To, Across);
-        if (const auto Under = static_cast<std::size_t>(std::lower_bound(Table.Ranks.begin(), Table.Ranks.end(), BelowRank) - Table.Ranks.begin());
+        if (const auto Under = static_cast<std::size_t>(std::lower_bound(Table->Ranks.begin(), Table->Ranks.end(), BelowRank) - Table->Ranks.begin());
             Under > 0) {
             // Measured from the table's start, taken to the stretch's.
-            const TStepSums& S = Table.Sums[Under - 1];
-            const double U = From - Table.From;
+            const TStepSums& S = Table->Sums[Under - 1];
+            const double U = From - Table->From;
             Stretch.V = (S.V + S.S * U + S.K * U * U) + Draught * (S.QV + S.QS * U);
             Stretch.S = (S.S + 2 * S.K * U) + Draught * S.QS;
             Stretch.K = S.K;
@@ -1155,6 +1159,23 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     return true;
 }
 
+std::pair<double, double> TMeshDraughts::CornersAbout(double From, double To) const {
+    // No facet has a corner between them, so that the facets across the stretch are those across
+    // them, each adding one piece all along. (The stretch's ends are corners' x or lie between
+    // them: a facet across it reaches both.)
+    const auto Past = std::upper_bound(CornerXs.begin(), CornerXs.end(), From);
+    const auto Reach = std::lower_bound(CornerXs.begin(), CornerXs.end(), To);
+    return {Past == CornerXs.begin() ? From : *(Past - 1), Reach == CornerXs.end() ? To : *Reach};
+}
+
+const TMeshDraughts::TStretchTable* TMeshDraughts::KeptTableOf(double From, double To) const {
+    if (StretchTables.empty()) return nullptr;
+    const auto [Start, End] = CornersAbout(From, To);
+    for (const TStretchTable& Table : StretchTables)
+        if (Table.From == Start && Table.To == End) return &Table;
+    return nullptr;
+}
+
 const TMeshDraughts::TStretchTable& TMeshDraughts::StretchTableOf(double From, double To, const std::vector<int>& Across) const {
     if (!CornerXsMade) {
         CornerXs.clear();
@@ -1166,15 +1187,7 @@ const TMeshDraughts::TStretchTable& TMeshDraughts::StretchTableOf(double From, d
         CornerXs.erase(std::unique(CornerXs.begin(), CornerXs.end()), CornerXs.end());
         CornerXsMade = true;
     }
-    // The neighbouring corners' x about the stretch: no facet has a corner between them, so that
-    // the facets across the stretch are those across them, each adding one piece all along. (The
-    // stretch's ends are corners' x or lie between them: a facet across it reaches both.)
-    const auto Past = std::upper_bound(CornerXs.begin(), CornerXs.end(), From);
-    const double Start = Past == CornerXs.begin() ? From : *(Past - 1);
-    const auto Reach = std::lower_bound(CornerXs.begin(), CornerXs.end(), To);
-    const double End = Reach == CornerXs.end() ? To : *Reach;
-    for (const TStretchTable& Table : StretchTables)
-        if (Table.From == Start && Table.To == End) return Table;
+    const auto [Start, End] = CornersAbout(From, To);
     if (StretchTables.size() < StretchTablesKept) StretchTables.emplace_back();
     TStretchTable& Table = StretchTables[NextStretchTable];
     NextStretchTable = (NextStretchTable + 1) % StretchTablesKept;

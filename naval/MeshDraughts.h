@@ -318,8 +318,11 @@ private:
     mutable std::vector<double> CornerXs;
     mutable bool CornerXsMade = false;
     // The table of the stretch between neighbouring corners' x that holds From .. To, across which
-    // the facets Across lie, made unless kept.
+    // the facets Across lie, made unless kept; KeptTableOf the same where it is kept (else null).
     const TStretchTable& StretchTableOf(double From, double To, const std::vector<int>& Across) const;
+    const TStretchTable* KeptTableOf(double From, double To) const;
+    // The neighbouring corners' x about From .. To.
+    std::pair<double, double> CornersAbout(double From, double To) const;
 };
 
 }  // namespace sarnova
