@@ -1093,11 +1093,12 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
                 for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
                     Gather(ByAft.Ordinary[K]);
             for (const int I : ByAft.Long) Gather(I);
-            if (Across.size() < ManyAcross) {
+            // Only a stretch across many facets and a good part of the hull's has a table made.
+            if (Across.size() >= ManyAcross && Across.size() * 32 >= Afts.size()) Table = StretchTableOf(From, To, Across);
+            if (!Table) {
                 for (const int I : Across) Take(I);
                 return Stretch.Largest(Sign);
             }
-            Table = &StretchTableOf(From, To, Across);
         }
         // The facets wholly below from the table, then the waterplane's facets across the stretch
         // clipped.
@@ -1159,45 +1160,49 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     return true;
 }
 
-std::pair<double, double> TMeshDraughts::CornersAbout(double From, double To) const {
-    // No facet has a corner between them, so that the facets across the stretch are those across
-    // them, each adding one piece all along. (The stretch's ends are corners' x or lie between
-    // them: a facet across it reaches both.)
-    const auto Past = std::upper_bound(CornerXs.begin(), CornerXs.end(), From);
-    const auto Reach = std::lower_bound(CornerXs.begin(), CornerXs.end(), To);
-    return {Past == CornerXs.begin() ? From : *(Past - 1), Reach == CornerXs.end() ? To : *Reach};
-}
-
 const TMeshDraughts::TStretchTable* TMeshDraughts::KeptTableOf(double From, double To) const {
-    if (StretchTables.empty()) return nullptr;
-    const auto [Start, End] = CornersAbout(From, To);
     for (const TStretchTable& Table : StretchTables)
-        if (Table.From == Start && Table.To == End) return &Table;
+        if (Table.From <= From && To <= Table.To) return &Table;
     return nullptr;
 }
 
-const TMeshDraughts::TStretchTable& TMeshDraughts::StretchTableOf(double From, double To, const std::vector<int>& Across) const {
-    if (!CornerXsMade) {
-        CornerXs.clear();
-        CornerXs.reserve(3 * Afts.size());
-        for (std::size_t I = 0; I < Afts.size(); ++I)
-            for (const TMVector& P : CornersOf(TFacetRef(*Triangles, static_cast<int>(I))))
-                if (std::isfinite(P.X)) CornerXs.push_back(P.X);
-        std::sort(CornerXs.begin(), CornerXs.end());
-        CornerXs.erase(std::unique(CornerXs.begin(), CornerXs.end()), CornerXs.end());
-        CornerXsMade = true;
+const TMeshDraughts::TStretchTable* TMeshDraughts::StretchTableOf(double From, double To, const std::vector<int>& Across) const {
+    // The facets by place by top (places are the facets' own, so no two are equal), and their
+    // corners.
+    std::vector<std::uint64_t>& ByPlace = Room.AcrossByTop;
+    ByPlace.clear();
+    for (const int I : Across) ByPlace.push_back(std::uint64_t{RankOf[static_cast<std::size_t>(I)]} << 32 | static_cast<std::uint32_t>(I));
+    std::sort(ByPlace.begin(), ByPlace.end());
+    std::vector<std::array<TMVector, 3>>& Corners = Room.BandCorners;
+    Corners.resize(ByPlace.size());
+    for (std::size_t K = 0; K < ByPlace.size(); ++K) Corners[K] = CornersOf(TFacetRef(*Triangles, static_cast<int>(ByPlace[K] & 0xffffffffu)));
+    // The neighbouring corners' x about the stretch, Start and End: the facets across the stretch
+    // are those across them, each adding one piece all along. A facet's aftmost and foremost
+    // corners are the ends of its reach; those across the stretch have their middle corners too.
+    // A middle corner within the stretch (a facet above the waterplane) leaves it without a table.
+    double Start = -HUGE_VAL, End = HUGE_VAL;
+    for (std::size_t F = 0; F < Afts.size(); ++F) {
+        for (const double X : {Afts[F], Fores[F]})
+            if (X <= From)
+                Start = std::max(Start, X);
+            else if (X >= To)
+                End = std::min(End, X);
     }
-    const auto [Start, End] = CornersAbout(From, To);
+    for (const auto& C : Corners)
+        for (const TMVector& P : C) {
+            if (P.X <= From)
+                Start = std::max(Start, P.X);
+            else if (P.X >= To)
+                End = std::min(End, P.X);
+            else if (P.X == P.X)
+                return nullptr;
+        }
+    if (!(Start > -HUGE_VAL && End < HUGE_VAL)) return nullptr;
     if (StretchTables.size() < StretchTablesKept) StretchTables.emplace_back();
     TStretchTable& Table = StretchTables[NextStretchTable];
     NextStretchTable = (NextStretchTable + 1) % StretchTablesKept;
     From = Table.From = Start;
     To = Table.To = End;
-    // The facets by place by top (places are the facets' own, so no two are equal).
-    std::vector<std::uint64_t>& ByPlace = Room.AcrossByTop;
-    ByPlace.clear();
-    for (const int I : Across) ByPlace.push_back(std::uint64_t{RankOf[static_cast<std::size_t>(I)]} << 32 | static_cast<std::uint32_t>(I));
-    std::sort(ByPlace.begin(), ByPlace.end());
     Table.Ranks.clear();
     Table.Sums.clear();
     // The running sums in two parts (the second what the first rounded off), each entry their
@@ -1205,9 +1210,9 @@ const TMeshDraughts::TStretchTable& TMeshDraughts::StretchTableOf(double From, d
     TStepSums Sum{0, 0, 0, 0, 0}, Low{0, 0, 0, 0, 0};
     const double Middle = From + (To - From) / 2;
     TSectionPiece Pieces[2];
-    for (const std::uint64_t Key : ByPlace) {
-        const auto I = static_cast<int>(Key & 0xffffffffu);
-        const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, I));
+    for (std::size_t Place = 0; Place < ByPlace.size(); ++Place) {
+        const std::uint64_t Key = ByPlace[Place];
+        const std::array<TMVector, 3>& P = Corners[Place];
         const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
         for (int K = 0; K < Count; ++K) {
             const TSectionPiece& A = Pieces[K];
@@ -1223,7 +1228,7 @@ const TMeshDraughts::TStretchTable& TMeshDraughts::StretchTableOf(double From, d
         Table.Ranks.push_back(static_cast<std::uint32_t>(Key >> 32));
         Table.Sums.push_back({Sum.V + Low.V, Sum.S + Low.S, Sum.K + Low.K, Sum.QV + Low.QV, Sum.QS + Low.QS});
     }
-    return Table;
+    return &Table;
 }
 
 }  // namespace sarnova

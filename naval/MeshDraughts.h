@@ -314,15 +314,11 @@ private:
     static constexpr std::size_t StretchTablesKept = 8;
     mutable std::vector<TStretchTable> StretchTables;
     mutable std::size_t NextStretchTable = 0;
-    // The x of the facets' corners, each once, in order: made when a table is first needed.
-    mutable std::vector<double> CornerXs;
-    mutable bool CornerXsMade = false;
     // The table of the stretch between neighbouring corners' x that holds From .. To, across which
-    // the facets Across lie, made unless kept; KeptTableOf the same where it is kept (else null).
-    const TStretchTable& StretchTableOf(double From, double To, const std::vector<int>& Across) const;
+    // the facets Across lie, made (null where a corner lies within From .. To); KeptTableOf the
+    // kept one that holds From .. To, if any.
+    const TStretchTable* StretchTableOf(double From, double To, const std::vector<int>& Across) const;
     const TStretchTable* KeptTableOf(double From, double To) const;
-    // The neighbouring corners' x about From .. To.
-    std::pair<double, double> CornersAbout(double From, double To) const;
 };
 
 }  // namespace sarnova
