@@ -783,7 +783,10 @@ bool TMeshDraughts::CompleteTablesStep(std::size_t Facets) const {
     // sums are those the layers so far hold, added up in the same order. The layers a draught makes
     // meanwhile serve it until this one is whole, and then give way to it.
     if (!Pending) {
-        if (Layers.size() == 1 && Layers[0].To == ByTop.size()) return true;
+        if (Layers.size() == 1 && Layers[0].To == ByTop.size()) {
+            MakeNotedTables();
+            return true;
+        }
         Pending = std::make_unique<TLayerWork>();
         BeginStepLayer(*Pending, 0, ByTop.size());
     }
@@ -791,6 +794,7 @@ bool TMeshDraughts::CompleteTablesStep(std::size_t Facets) const {
     Layers.clear();
     Layers.push_back(std::move(Pending->Layer));
     Pending.reset();
+    MakeNotedTables();
     return true;
 }
 
@@ -1062,8 +1066,6 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     // A stretch measured from the facets across it: those wholly below whole, those of the waterplane
     // clipped, each adding the piece that spans the stretch; the facets found through the tables.
     const double Upper = Draught + Margin;
-    // Across more facets than this, a stretch is measured from its table (TStretchTable).
-    constexpr std::size_t ManyAcross = 256;
     auto Measure = [&](double From, double To) {
         TStretchArea Stretch{From, To, Draught, NarrowX};
         auto Take = [&](int I) {
@@ -1082,19 +1084,9 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
         };
         // A table kept: only the stretches across many facets have one.
         const TStretchTable* Table = KeptTableOf(From, To);
-        std::vector<int>& Across = Room.Across;
-        Across.clear();
-        auto Gather = [&](int I) {
-            const auto F = static_cast<std::size_t>(I);
-            if (Afts[F] < To && Fores[F] > From) Across.push_back(I);
-        };
         if (!Table) {
-            if (!ByAft.Ordinary.empty())
-                for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
-                    Gather(ByAft.Ordinary[K]);
-            for (const int I : ByAft.Long) Gather(I);
-            // Only a stretch across many facets and a good part of the hull's has a table made.
-            if (Across.size() >= ManyAcross && Across.size() * 32 >= Afts.size()) Table = StretchTableOf(From, To, Across);
+            const std::vector<int>& Across = FacetsAcross(From, To);
+            Table = ManyAcross(Across) ? StretchTableOf(From, To, Across) : nullptr;
             if (!Table) {
                 for (const int I : Across) Take(I);
                 return Stretch.Largest(Sign);
@@ -1151,6 +1143,9 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
             }
         }
         for (int C = 0; C < Count; ++C) Largest = std::max(Largest, Stretches[static_cast<std::size_t>(C)].Largest(Sign));
+        // The stretches the draughts once the tables are made will likely keep again.
+        Noted.clear();
+        for (int C = 0; C < Count; ++C) Noted.emplace_back(Walk.Stretch(C).From, Walk.Stretch(C).To);
     } else {
         for (int C = 0; C < Walk.Count(); ++C) Largest = std::max(Largest, Measure(Walk.Stretch(C).From, Walk.Stretch(C).To));
     }
@@ -1158,6 +1153,29 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     M.Box = Box;
     M.Largest = Largest;
     return true;
+}
+
+const std::vector<int>& TMeshDraughts::FacetsAcross(double From, double To) const {
+    std::vector<int>& Across = Room.Across;
+    Across.clear();
+    auto Gather = [&](int I) {
+        const auto F = static_cast<std::size_t>(I);
+        if (Afts[F] < To && Fores[F] > From) Across.push_back(I);
+    };
+    if (!ByAft.Ordinary.empty())
+        for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
+            Gather(ByAft.Ordinary[K]);
+    for (const int I : ByAft.Long) Gather(I);
+    return Across;
+}
+
+bool TMeshDraughts::ManyAcross(const std::vector<int>& Across) const { return Across.size() >= 256 && Across.size() * 32 >= Afts.size(); }
+
+void TMeshDraughts::MakeNotedTables() const {
+    for (const auto& [From, To] : Noted)
+        if (!KeptTableOf(From, To))
+            if (const std::vector<int>& Across = FacetsAcross(From, To); ManyAcross(Across)) StretchTableOf(From, To, Across);
+    Noted.clear();
 }
 
 const TMeshDraughts::TStretchTable* TMeshDraughts::KeptTableOf(double From, double To) const {

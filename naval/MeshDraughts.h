@@ -319,6 +319,15 @@ private:
     // kept one that holds From .. To, if any.
     const TStretchTable* StretchTableOf(double From, double To, const std::vector<int>& Across) const;
     const TStretchTable* KeptTableOf(double From, double To) const;
+    // The facets across From .. To (in Room), and whether they are many: across at least 256
+    // facets and a thirty-second of the hull's, a stretch is measured from its table.
+    const std::vector<int>& FacetsAcross(double From, double To) const;
+    bool ManyAcross(const std::vector<int>& Across) const;
+    // The stretches a draught worked out before the tables were made kept as its best: their
+    // tables are made along with the last of the others (MakeNotedTables), while a window waits
+    // for the user, as the next draughts will likely keep the same.
+    mutable std::vector<std::pair<double, double>> Noted;
+    void MakeNotedTables() const;
 };
 
 }  // namespace sarnova
