@@ -177,6 +177,7 @@ void BM_HydrostaticsWindowDraughtChangeWigleyShuffled(benchmark::State& State) {
 void BM_HydrostaticsWindowDraughtChangeFlared(benchmark::State& State) { WindowTypedDraught(State, THullKind::Flared, false); }
 void BM_HydrostaticsWindowDraughtChangeFlaredShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::FlaredShuffled, false); }
 void BM_HydrostaticsWindowDraughtChangeFlaredJittered(benchmark::State& State) { WindowTypedDraught(State, THullKind::FlaredJittered, false); }
+void BM_HydrostaticsWindowDraughtChangeBoxBarge(benchmark::State& State) { WindowTypedDraught(State, THullKind::BoxBarge, false); }
 void BM_HydrostaticsWindowFirstTypedDraught(benchmark::State& State) { WindowTypedDraught(State, THullKind::Wigley, true); }
 void BM_HydrostaticsWindowFirstTypedDraughtFullBodied(benchmark::State& State) { WindowTypedDraught(State, THullKind::FullBodied, true); }
 BENCHMARK(BM_HydrostaticsWindowDraughtChange)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
@@ -185,6 +186,7 @@ BENCHMARK(BM_HydrostaticsWindowDraughtChangeWigleyShuffled)->Arg(1)->Arg(4)->Arg
 BENCHMARK(BM_HydrostaticsWindowDraughtChangeFlared)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowDraughtChangeFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowDraughtChangeFlaredJittered)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowDraughtChangeBoxBarge)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowFirstTypedDraught)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowFirstTypedDraughtFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -226,6 +228,7 @@ void BM_HullHydrostaticTable50FlaredShuffled(benchmark::State& State) { HullTabl
 void BM_HullHydrostaticTable50Moonpool(benchmark::State& State) { HullTable50(State, THullKind::Moonpool); }
 void BM_HullHydrostaticTable50MoonpoolShuffled(benchmark::State& State) { HullTable50(State, THullKind::MoonpoolShuffled); }
 void BM_HullHydrostaticTable50FlaredJittered(benchmark::State& State) { HullTable50(State, THullKind::FlaredJittered); }
+void BM_HullHydrostaticTable50BoxBarge(benchmark::State& State) { HullTable50(State, THullKind::BoxBarge); }
 BENCHMARK(BM_HullHydrostaticTable50)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50FullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50WigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -234,6 +237,7 @@ BENCHMARK(BM_HullHydrostaticTable50FlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Ite
 BENCHMARK(BM_HullHydrostaticTable50Moonpool)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50MoonpoolShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50FlaredJittered)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50BoxBarge)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 #ifdef SARNOVA_TABLE_PROCESS
 // The same table as the user's first after the program starts: each round in a fresh process

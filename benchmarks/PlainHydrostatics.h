@@ -21,7 +21,7 @@ namespace sarnova::bench {
 // facets are made and shuffled; and the flared hull with every corner moved along x by up to a
 // millimetre, as a hull drawn elsewhere or read from another program has its corners at as many x
 // as it has corners rather than on a few stations.
-enum class THullKind { Wigley, FullBodied, WigleyShuffled, Flared, FlaredShuffled, FullBodiedOrdered, Moonpool, MoonpoolShuffled, FlaredJittered };
+enum class THullKind { Wigley, FullBodied, WigleyShuffled, Flared, FlaredShuffled, FullBodiedOrdered, Moonpool, MoonpoolShuffled, FlaredJittered, BoxBarge };
 
 // A hull of about 25,000 x Scale facets (Scale 1, 4 or 16) and its design draught.
 struct THullCase {
@@ -34,7 +34,7 @@ inline THullCase HullScaled(int Scale, THullKind Kind) {
     const int Twice = (Scale >= 4 ? 2 : 1) * (Scale >= 16 ? 2 : 1);
     constexpr double FullDraught = 8, WigleyDraught = 6.25, FlaredDraught = 7, BargeDraught = 4;
     const bool Shuffled = Kind == THullKind::WigleyShuffled || Kind == THullKind::FlaredShuffled || Kind == THullKind::MoonpoolShuffled;
-    const bool Barge = Kind == THullKind::Moonpool || Kind == THullKind::MoonpoolShuffled;
+    const bool Barge = Kind == THullKind::Moonpool || Kind == THullKind::MoonpoolShuffled || Kind == THullKind::BoxBarge;
     if (!Slot) {
         switch (Kind) {
             case THullKind::FullBodied:
@@ -53,6 +53,10 @@ inline THullCase HullScaled(int Scale, THullKind Kind) {
             case THullKind::MoonpoolShuffled:
                 Slot = MoonpoolBarge(90 * Twice, 30 * Twice, 10 * Twice);
                 if (Shuffled) Slot = ShuffledFacets(*Slot, 5);
+                break;
+            case THullKind::BoxBarge:
+                // 80 by 16 by 6 between three stations, its sides long facets: about 25,000 x Scale.
+                Slot = ExtrudedPrism({{-8, 0}, {8, 0}, {8, 6}, {-8, 6}}, 80, 2, 1050 * Scale);
                 break;
             default:
                 Slot = WigleyHull(100, 10, WigleyDraught, 125 * Twice, 50 * Twice);

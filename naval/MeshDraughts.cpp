@@ -783,7 +783,10 @@ bool TMeshDraughts::CompleteTablesStep(std::size_t Facets) const {
     // sums are those the layers so far hold, added up in the same order. The layers a draught makes
     // meanwhile serve it until this one is whole, and then give way to it.
     if (!Pending) {
-        if (Layers.size() == 1 && Layers[0].To == ByTop.size()) return true;
+        if (Layers.size() == 1 && Layers[0].To == ByTop.size()) {
+            MakeNotedTables();
+            return true;
+        }
         Pending = std::make_unique<TLayerWork>();
         BeginStepLayer(*Pending, 0, ByTop.size());
     }
@@ -791,6 +794,7 @@ bool TMeshDraughts::CompleteTablesStep(std::size_t Facets) const {
     Layers.clear();
     Layers.push_back(std::move(Pending->Layer));
     Pending.reset();
+    MakeNotedTables();
     return true;
 }
 
@@ -843,10 +847,12 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     Steps.clear();
     std::vector<TSteepStep>& Steep = Room.Steep;
     Steep.clear();
+    Room.Cut.clear();
     auto Clip = [&](int I, const std::array<TMVector, 3>& P) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
         const int Corners = ClipBelow(P, Draught, Part);
         if (Corners == 0) return;
+        Room.Cut.push_back(I);
         Sum.Add(Part[0], Part[1], Part[2]);
         AddSectionSteps(Pieces, SectionPiecesOf(Part[0], Part[1], Part[2], NarrowX, Pieces), Draught, Steps, &Steep);
         ++Wet;
@@ -1064,7 +1070,6 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
         TStretchArea Stretch{From, To, Draught, NarrowX};
         auto Take = [&](int I) {
             const auto F = static_cast<std::size_t>(I);
-            if (!(Afts[F] < To && Fores[F] > From)) return;
             // A facet above the waterplane adds nothing: its corners are not read.
             const bool Under = RankOf[F] < BelowRank;
             if (!Under && Lows[F] > Upper) return;
@@ -1077,10 +1082,31 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
                 if (Corners == 4) Stretch.Add(Part[0], Part[2], Part[3]);
             }
         };
-        if (!ByAft.Ordinary.empty())
-            for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
-                Take(ByAft.Ordinary[K]);
-        for (const int I : ByAft.Long) Take(I);
+        // A table kept: only the stretches across many facets have one.
+        const TStretchTable* Table = KeptTableOf(From, To);
+        if (!Table) {
+            const std::vector<int>& Across = FacetsAcross(From, To);
+            Table = ManyAcross(Across) ? StretchTableOf(From, To, Across) : nullptr;
+            if (!Table) {
+                for (const int I : Across) Take(I);
+                return Stretch.Largest(Sign);
+            }
+        }
+        // The facets wholly below from the table, then the waterplane's facets across the stretch
+        // clipped.
+        if (const auto Under = static_cast<std::size_t>(std::lower_bound(Table->Ranks.begin(), Table->Ranks.end(), BelowRank) - Table->Ranks.begin());
+            Under > 0) {
+            // Measured from the table's start, taken to the stretch's.
+            const TStepSums& S = Table->Sums[Under - 1];
+            const double U = From - Table->From;
+            Stretch.V = (S.V + S.S * U + S.K * U * U) + Draught * (S.QV + S.QS * U);
+            Stretch.S = (S.S + 2 * S.K * U) + Draught * S.QS;
+            Stretch.K = S.K;
+        }
+        for (const int I : Room.Cut) {
+            const auto F = static_cast<std::size_t>(I);
+            if (Afts[F] < To && Fores[F] > From && !(RankOf[F] < BelowRank)) Take(I);
+        }
         return Stretch.Largest(Sign);
     };
     double Largest = 0;
@@ -1117,6 +1143,9 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
             }
         }
         for (int C = 0; C < Count; ++C) Largest = std::max(Largest, Stretches[static_cast<std::size_t>(C)].Largest(Sign));
+        // The stretches the draughts once the tables are made will likely keep again.
+        Noted.clear();
+        for (int C = 0; C < Count; ++C) Noted.emplace_back(Walk.Stretch(C).From, Walk.Stretch(C).To);
     } else {
         for (int C = 0; C < Walk.Count(); ++C) Largest = std::max(Largest, Measure(Walk.Stretch(C).From, Walk.Stretch(C).To));
     }
@@ -1124,6 +1153,100 @@ bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     M.Box = Box;
     M.Largest = Largest;
     return true;
+}
+
+const std::vector<int>& TMeshDraughts::FacetsAcross(double From, double To) const {
+    std::vector<int>& Across = Room.Across;
+    Across.clear();
+    auto Gather = [&](int I) {
+        const auto F = static_cast<std::size_t>(I);
+        if (Afts[F] < To && Fores[F] > From) Across.push_back(I);
+    };
+    if (!ByAft.Ordinary.empty())
+        for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
+            Gather(ByAft.Ordinary[K]);
+    for (const int I : ByAft.Long) Gather(I);
+    return Across;
+}
+
+bool TMeshDraughts::ManyAcross(const std::vector<int>& Across) const { return Across.size() >= 256 && Across.size() * 32 >= Afts.size(); }
+
+void TMeshDraughts::MakeNotedTables() const {
+    for (const auto& [From, To] : Noted)
+        if (!KeptTableOf(From, To))
+            if (const std::vector<int>& Across = FacetsAcross(From, To); ManyAcross(Across)) StretchTableOf(From, To, Across);
+    Noted.clear();
+}
+
+const TMeshDraughts::TStretchTable* TMeshDraughts::KeptTableOf(double From, double To) const {
+    for (const TStretchTable& Table : StretchTables)
+        if (Table.From <= From && To <= Table.To) return &Table;
+    return nullptr;
+}
+
+const TMeshDraughts::TStretchTable* TMeshDraughts::StretchTableOf(double From, double To, const std::vector<int>& Across) const {
+    // The facets by place by top (places are the facets' own, so no two are equal), and their
+    // corners.
+    std::vector<std::uint64_t>& ByPlace = Room.AcrossByTop;
+    ByPlace.clear();
+    for (const int I : Across) ByPlace.push_back(std::uint64_t{RankOf[static_cast<std::size_t>(I)]} << 32 | static_cast<std::uint32_t>(I));
+    std::sort(ByPlace.begin(), ByPlace.end());
+    std::vector<std::array<TMVector, 3>>& Corners = Room.BandCorners;
+    Corners.resize(ByPlace.size());
+    for (std::size_t K = 0; K < ByPlace.size(); ++K) Corners[K] = CornersOf(TFacetRef(*Triangles, static_cast<int>(ByPlace[K] & 0xffffffffu)));
+    // The neighbouring corners' x about the stretch, Start and End: the facets across the stretch
+    // are those across them, each adding one piece all along. A facet's aftmost and foremost
+    // corners are the ends of its reach; those across the stretch have their middle corners too.
+    // A middle corner within the stretch (a facet above the waterplane) leaves it without a table.
+    double Start = -HUGE_VAL, End = HUGE_VAL;
+    for (std::size_t F = 0; F < Afts.size(); ++F) {
+        for (const double X : {Afts[F], Fores[F]})
+            if (X <= From)
+                Start = std::max(Start, X);
+            else if (X >= To)
+                End = std::min(End, X);
+    }
+    for (const auto& C : Corners)
+        for (const TMVector& P : C) {
+            if (P.X <= From)
+                Start = std::max(Start, P.X);
+            else if (P.X >= To)
+                End = std::min(End, P.X);
+            else if (P.X == P.X)
+                return nullptr;
+        }
+    if (!(Start > -HUGE_VAL && End < HUGE_VAL)) return nullptr;
+    if (StretchTables.size() < StretchTablesKept) StretchTables.emplace_back();
+    TStretchTable& Table = StretchTables[NextStretchTable];
+    NextStretchTable = (NextStretchTable + 1) % StretchTablesKept;
+    From = Table.From = Start;
+    To = Table.To = End;
+    Table.Ranks.clear();
+    Table.Sums.clear();
+    // The running sums in two parts (the second what the first rounded off), each entry their
+    // total: a stretch across many facets adds up many pieces.
+    TStepSums Sum{0, 0, 0, 0, 0}, Low{0, 0, 0, 0, 0};
+    const double Middle = From + (To - From) / 2;
+    TSectionPiece Pieces[2];
+    for (std::size_t Place = 0; Place < ByPlace.size(); ++Place) {
+        const std::uint64_t Key = ByPlace[Place];
+        const std::array<TMVector, 3>& P = Corners[Place];
+        const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
+        for (int K = 0; K < Count; ++K) {
+            const TSectionPiece& A = Pieces[K];
+            if (!(A.From < Middle && Middle < A.To)) continue;
+            // The piece measured from From, apart from the waterplane's height and by it.
+            const double U = From - A.From;
+            TSectionWalk::Carry(Sum.V, Low.V, A.V + A.S * U + A.K * U * U);
+            TSectionWalk::Carry(Sum.S, Low.S, A.S + 2 * A.K * U);
+            TSectionWalk::Carry(Sum.K, Low.K, A.K);
+            TSectionWalk::Carry(Sum.QV, Low.QV, A.QV + A.QS * U);
+            TSectionWalk::Carry(Sum.QS, Low.QS, A.QS);
+        }
+        Table.Ranks.push_back(static_cast<std::uint32_t>(Key >> 32));
+        Table.Sums.push_back({Sum.V + Low.V, Sum.S + Low.S, Sum.K + Low.K, Sum.QV + Low.QV, Sum.QS + Low.QS});
+    }
+    return &Table;
 }
 
 }  // namespace sarnova

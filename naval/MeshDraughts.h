@@ -292,8 +292,42 @@ private:
         // reached, and where each position's sum is (NotReached for none yet).
         std::vector<TSectionStep> AtCorner;
         std::vector<std::uint32_t> SumOf;
+        // The facets the waterplane cuts, in the order they were clipped; those across a stretch
+        // of the sections' area; and those again as their places by top above their numbers.
+        std::vector<int> Cut;
+        std::vector<int> Across;
+        std::vector<std::uint64_t> AcrossByTop;
     };
     mutable TRoom Room;
+    // A stretch between two neighbouring x of the facets' corners across which many facets lie (a
+    // barge or a prism meshed with long facets between a few stations, where a draught's best
+    // stretches span most of the hull): the pieces those facets add to the section's area over it,
+    // measured from its start, by the facets' places by top, with their running sums from the
+    // lowest. Every stretch a draught keeps within it takes the sum up to its last facet wholly
+    // below, so that it reads only the facets the waterplane cuts, and the same draught gives the
+    // same area whatever was asked before. Kept for the few stretches used last.
+    struct TStretchTable {
+        double From = 0, To = 0;
+        std::vector<std::uint32_t> Ranks;
+        std::vector<TStepSums> Sums;
+    };
+    static constexpr std::size_t StretchTablesKept = 8;
+    mutable std::vector<TStretchTable> StretchTables;
+    mutable std::size_t NextStretchTable = 0;
+    // The table of the stretch between neighbouring corners' x that holds From .. To, across which
+    // the facets Across lie, made (null where a corner lies within From .. To); KeptTableOf the
+    // kept one that holds From .. To, if any.
+    const TStretchTable* StretchTableOf(double From, double To, const std::vector<int>& Across) const;
+    const TStretchTable* KeptTableOf(double From, double To) const;
+    // The facets across From .. To (in Room), and whether they are many: across at least 256
+    // facets and a thirty-second of the hull's, a stretch is measured from its table.
+    const std::vector<int>& FacetsAcross(double From, double To) const;
+    bool ManyAcross(const std::vector<int>& Across) const;
+    // The stretches a draught worked out before the tables were made kept as its best: their
+    // tables are made along with the last of the others (MakeNotedTables), while a window waits
+    // for the user, as the next draughts will likely keep the same.
+    mutable std::vector<std::pair<double, double>> Noted;
+    void MakeNotedTables() const;
 };
 
 }  // namespace sarnova

@@ -251,6 +251,38 @@ inline std::unique_ptr<TPolygonList> MoonpoolBarge(int NX, int NY, int NZ) {
     return M;
 }
 
+// A prism of length L along x (from 0) whose section is the convex outline Corners (y, z in turn),
+// each side of it cut into Girth pieces: the sides meshed between Bays + 1 evenly spaced stations
+// only, so that every side facet is a long triangle reaching from one station to the next, as
+// exporters write a pontoon or a slab-sided hull; the ends are fans about the outline's middle.
+// Outward normals.
+inline std::unique_ptr<TPolygonList> ExtrudedPrism(const std::vector<std::array<double, 2>>& Corners, double L, int Bays, int Girth) {
+    std::vector<std::array<double, 2>> Outline;
+    const std::size_t N = Corners.size();
+    for (std::size_t I = 0; I < N; ++I)
+        for (int K = 0; K < Girth; ++K) {
+            const auto &A = Corners[I], &B = Corners[(I + 1) % N];
+            const double T = static_cast<double>(K) / Girth;
+            Outline.push_back({A[0] + T * (B[0] - A[0]), A[1] + T * (B[1] - A[1])});
+        }
+    double CY = 0, CZ = 0;
+    for (const auto& C : Corners) CY += C[0] / static_cast<double>(N), CZ += C[1] / static_cast<double>(N);
+    auto M = std::make_unique<TPolygonList>();
+    for (std::size_t J = 0; J < Outline.size(); ++J) {
+        const auto &P = Outline[J], &Q = Outline[(J + 1) % Outline.size()];
+        // The side's normal in the plane of the section, away from the middle.
+        TMVector Out{0, Q[1] - P[1], P[0] - Q[0]};
+        if (Out.Y * ((P[0] + Q[0]) / 2 - CY) + Out.Z * ((P[1] + Q[1]) / 2 - CZ) < 0) Out = {0, -Out.Y, -Out.Z};
+        for (int I = 0; I < Bays; ++I) {
+            const double X0 = L * I / Bays, X1 = L * (I + 1) / Bays;
+            M->Add(*FacetFacing({{X0, P[0], P[1]}, {X1, P[0], P[1]}, {X1, Q[0], Q[1]}}, Out));
+            M->Add(*FacetFacing({{X0, P[0], P[1]}, {X1, Q[0], Q[1]}, {X0, Q[0], Q[1]}}, Out));
+        }
+        for (const double X : {0.0, L}) M->Add(*FacetFacing({{X, CY, CZ}, {X, P[0], P[1]}, {X, Q[0], Q[1]}}, {X > 0 ? 1.0 : -1.0, 0, 0}));
+    }
+    return M;
+}
+
 // The Wigley hull as a bicubic B-spline surface (starboard half), x along u and z along v.
 inline std::unique_ptr<TBSplineSurface> WigleySurface(double L, double B, double T) {
     auto S = std::make_unique<TBSplineSurface>(7, 4);

@@ -154,6 +154,23 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
         for (double D : C.Draughts) ExpectSameFigures(*C.Body, D, C.Name);
 }
 
+// A barge meshed between three stations, its side facets long, that widens towards the bow and
+// grows shallower: its sections change along x, and the waterline crosses the side facets'
+// diagonals between the stations.
+std::unique_ptr<TPolygonList> SkewedBarge() {
+    const auto Box = ExtrudedPrism({{-8, 0}, {8, 0}, {8, 6}, {-8, 6}}, 80, 2, 40);
+    auto Barge = std::make_unique<TPolygonList>();
+    for (int I = 0; I < Box->Count(); ++I) {
+        std::array<TMVector, 3> C;
+        for (int K = 0; K < 3; ++K) {
+            const TMVector P = PolygonCornerOrOrigin(Box->Polygon(I), K).Vector();
+            C[static_cast<std::size_t>(K)] = {P.X, P.Y * (1 + 0.3 * P.X / 80), P.Z * (1 - 0.25 * P.X / 80)};
+        }
+        Barge->Add(TriangleFromVectors(C[0], C[1], C[2]));
+    }
+    return Barge;
+}
+
 // The largest section of one body asked at draught after draught, up and down, is the one the
 // one-off calculation of the clipped mesh finds (both the largest of the quadratics the area makes
 // along x, up to rounding): what the object keeps from draught to draught never leaves a stretch out.
@@ -168,7 +185,8 @@ TEST(MeshDraughts, TheLargestSectionIsThatOfTheClippedMeshDraughtAfterDraught) {
     TCase Cases[] = {{"Wigley", WigleyHull(100, 10, 6.25, 60, 24), 6.25},
                      {"skewed Wigley", WigleyHull(100, 10, 6.25, 40, 16, 0.6), 6.25},
                      {"full-bodied ship", FullBodiedHull(120, 18, 8, 10, 40, 20, 3), 10},
-                     {"bulbous body", BulbousBody(32, 24, 0), 3.2}};
+                     {"bulbous body", BulbousBody(32, 24, 0), 3.2},
+                     {"skewed barge", SkewedBarge(), 6}};
     std::mt19937 Random(89);
     std::uniform_real_distribution<double> Unit(0, 1);
     for (const TCase& C : Cases) {
@@ -186,6 +204,61 @@ TEST(MeshDraughts, TheLargestSectionIsThatOfTheClippedMeshDraughtAfterDraught) {
             MeshHydrostatics(*Clipped, Want);
             EXPECT_NEAR(Got.MaxSectionArea, Want.MaxSectionArea, 1e-12 * Want.MaxSectionArea)
                 << C.Name << " at " << D << ": " << Got.MaxSectionArea << " against " << Want.MaxSectionArea;
+        }
+    }
+}
+
+// The largest section of a prism along x is its section below the waterplane, at every x: here
+// worked out by clipping the outline at the waterline and taking its area by the shoelace. Prisms
+// meshed between a few stations have their side facets reach from one station to the next, so that
+// the stretches of the sections' area span most of the hull's facets; asked in a table from the
+// keel up, then down again and anywhere, in the facets' order and shuffled.
+TEST(MeshDraughts, TheLargestSectionOfAPrismIsItsSectionBelowTheWaterplane) {
+    using TOutline = std::vector<std::array<double, 2>>;
+    auto AreaBelow = [](const TOutline& Outline, double T) {
+        TOutline Kept;
+        for (std::size_t I = 0; I < Outline.size(); ++I) {
+            const auto &P = Outline[I], &Q = Outline[(I + 1) % Outline.size()];
+            if (P[1] <= T) Kept.push_back(P);
+            if ((P[1] < T) != (Q[1] < T) && P[1] != T && Q[1] != T) Kept.push_back({P[0] + (T - P[1]) / (Q[1] - P[1]) * (Q[0] - P[0]), T});
+        }
+        double Twice = 0;
+        for (std::size_t I = 0; I < Kept.size(); ++I) {
+            const auto &P = Kept[I], &Q = Kept[(I + 1) % Kept.size()];
+            Twice += P[0] * Q[1] - Q[0] * P[1];
+        }
+        return std::fabs(Twice) / 2;
+    };
+    struct TCase {
+        std::string Name;
+        TOutline Outline;
+        int Bays, Girth;
+    };
+    const TCase Cases[] = {{"box barge between three stations", {{-8, 0}, {8, 0}, {8, 6}, {-8, 6}}, 2, 60},
+                           {"box barge between its ends", {{-8, 0}, {8, 0}, {8, 6}, {-8, 6}}, 1, 45},
+                           {"chined prism", {{0, 0}, {7, 1.5}, {7, 5}, {-7, 5}, {-7, 1.5}}, 3, 40},
+                           {"flared prism", {{-5, 0}, {5, 0}, {7.5, 6}, {-7.5, 6}}, 2, 50},
+                           {"box barge of few facets", {{-8, 0}, {8, 0}, {8, 6}, {-8, 6}}, 2, 5}};
+    std::mt19937 Random(23);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    for (const TCase& C : Cases) {
+        const auto Prism = ExtrudedPrism(C.Outline, 80, C.Bays, C.Girth);
+        double Depth = 0;
+        for (const auto& P : C.Outline) Depth = std::max(Depth, P[1]);
+        std::vector<double> Draughts;
+        for (int I = 1; I <= 20; ++I) Draughts.push_back(Depth * I / 20.5);
+        for (int I = 19; I >= 1; I -= 3) Draughts.push_back(Depth * I / 20.5);
+        for (int I = 0; I < 8; ++I) Draughts.push_back(Depth * Unit(Random));
+        for (const bool Shuffled : {false, true}) {
+            const auto Triangles = Shuffled ? ShuffledFacets(*Prism, 3) : Prism->Clone();
+            const TMeshDraughts Asked(*Triangles, true);
+            for (const double D : Draughts) {
+                THydrostaticsData Got;
+                ResetHydrostatics(Got);
+                ASSERT_TRUE(Asked.AtDraught(D, Got)) << C.Name << " at " << D;
+                const double Want = AreaBelow(C.Outline, D);
+                EXPECT_NEAR(Got.MaxSectionArea, Want, 1e-12 * Want) << C.Name << (Shuffled ? " shuffled" : "") << " at " << D;
+            }
         }
     }
 }
@@ -248,6 +321,9 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
     auto Jittered = std::make_unique<TPolygonList>();
     for (const auto& C : JitteredFlaredHullTriangles(17, 12, 1e-3, 5)) Jittered->Add(TriangleFromVectors(C[0], C[1], C[2]));
     Cases.push_back({"flared hull with its corners off the stations", std::move(Jittered), Walk});
+    // Long side facets between three stations: the stretches of the sections' area span hundreds of
+    // facets each.
+    Cases.push_back({"chined prism", ExtrudedPrism({{0, 0}, {7, 1.5}, {7, 5}, {-7, 5}, {-7, 1.5}}, 80, 2, 40), {1.0, 1.05, 3.3, 2.0, 4.9, 3.3, 0.5, 1.0, 4.2}});
     // Seeded bodies asked as a table asks them: draughts from the keel up in even steps, the first
     // below the keel and the last over the top.
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
