@@ -391,12 +391,23 @@ TGeoPList* TCompartment::BuildFitted(TGeometryList& List) {
     const int Count = Found->Count();
     const bool KeepFirst = Count >= 2 && ClosesAt(0, 1, Back);
     const bool KeepLast = Count >= 2 && ClosesAt(Count - 1, Count - 2, Front);
+    // Where the hull leaves the box between two stations, the first station past it (a line of no
+    // area along the box) stays as the space's end too, so that the space tapers to it rather than
+    // stopping at the last station with area.
+    std::vector<bool> Keep(static_cast<std::size_t>(Count), false);
+    int Ends = KeepFirst + KeepLast;
+    for (int S = 0; S < Count; ++S) {
+        const bool BesideArea = (S > 0 && !Degenerate(S - 1)) || (S + 1 < Count && !Degenerate(S + 1));
+        Keep[static_cast<std::size_t>(S)] = (S == 0 && KeepFirst) || (S == Count - 1 && KeepLast) ||
+                                            (Empty[static_cast<std::size_t>(S)] && Found->Items(S)->Count() >= 2 && BesideArea);
+        if (Keep[static_cast<std::size_t>(S)] && Degenerate(S) && !(S == 0 && KeepFirst) && !(S == Count - 1 && KeepLast)) ++Ends;
+    }
     for (int S = Count - 1; S >= 0; --S)
-        if (Degenerate(S) && !(S == 0 && KeepFirst) && !(S == Count - 1 && KeepLast)) {
+        if (Degenerate(S) && !Keep[static_cast<std::size_t>(S)]) {
             Found->Delete(S);
             Empty.erase(Empty.begin() + S);
         }
-    if (Found->Count() - KeepFirst - KeepLast < 2)
+    if (Found->Count() - Ends < 2)
         RaiseError("Compartment " + Name + " was not created, Check to see if it is inside " + FitName);
 
     return AddEntity(List, *Found, true);

@@ -571,5 +571,26 @@ TEST_F(CompartmentTest, AFineEndedHullIsFittedToItsEnds) {
     for (int S = 0; S < 4; ++S) EXPECT_GT(SectionArea(*Named("Aft")->Polylines().Items(S)), 1) << S;
 }
 
+TEST_F(CompartmentTest, AFittedSpaceTapersToWhereTheHullLeavesItsBox) {
+    // A wing space along a fine-ended hull: towards each end the hull falls inside the space's inner
+    // side between two stations. The first station past that point stays as a line of no area, so
+    // the space runs down to it instead of stopping at the last station with area.
+    auto Surf = std::make_unique<TGeoBSurf>();
+    AssignBSplineSurface(Surf->Surface(), *WigleySurface(40, 8, 4));
+    Surf->SetName("Wigley");
+    Doc.Add(std::move(Surf));
+    EXPECT_EQ(Run("COMPARTMENT Wing\nFRONT 20\nBACK -20\nINSIDE 2.5\nOUTSIDE 4\nBOTTOM 0\nTOP 4\nSECTIONS 11\n"
+                  "FIT WIGLEY\nEND\n"),
+              "");
+    ASSERT_NE(Named("Wing"), nullptr);
+    TPolylineList& Sections = Named("Wing")->Polylines();
+    ASSERT_GE(Sections.Count(), 3);
+    for (int S : {0, Sections.Count() - 1}) {
+        EXPECT_EQ(SectionArea(*Sections.Items(S)), 0) << S;
+        EXPECT_GT(std::fabs(Sections.Items(S)->Point(0)->X), 4) << S;
+    }
+    for (int S = 1; S + 1 < Sections.Count(); ++S) EXPECT_GT(SectionArea(*Sections.Items(S)), 0) << S;
+}
+
 }  // namespace
 }  // namespace sarnova::test
