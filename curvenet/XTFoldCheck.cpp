@@ -81,12 +81,16 @@ bool FirstFold(const FNormal& Normal, const FPoint& Point,
     for (int A = 0; A < Rows; ++A)
         for (int B = 0; B < Columns; ++B) {
             const TMVector& Here = N[std::size_t(A * Columns + B)];
-            // Neighbours one and two steps apart: a turn spread over two steps is as much a fold.
+            // Neighbours one and two steps apart: a turn spread over two steps is as much a fold. A sample
+            // with no normal (where a sector's derivatives vanish at a corner) tells nothing of a turn.
             bool Turned = VectorDot(Here, Mean) < 0;
+            const auto TurnedFrom = [&](const TMVector& There, double Apart) {
+                return Norm(Here) > 0 && Norm(There) > 0 && VectorDot(Here, There) < Apart;
+            };
             for (int D = 1; D <= 2 && !Turned; ++D) {
                 const double Apart = D == 1 ? Kink : 0;
-                Turned = (A + D < Rows && VectorDot(Here, N[std::size_t((A + D) * Columns + B)]) < Apart) ||
-                         (B + D < Columns && VectorDot(Here, N[std::size_t(A * Columns + B + D)]) < Apart);
+                Turned = (A + D < Rows && TurnedFrom(N[std::size_t((A + D) * Columns + B)], Apart)) ||
+                         (B + D < Columns && TurnedFrom(N[std::size_t(A * Columns + B + D)], Apart));
             }
             if (Turned) {
                 Where = Point(RowAt(A), ColumnAt(B));
