@@ -55,6 +55,13 @@ protected:
         return Message;
     }
     TGeoPList* Named(const std::string& Name) { return dynamic_cast<TGeoPList*>(Doc.FindByName(Name)); }
+    // A Wigley hull 40 long, 8 wide, 4 deep, named "Wigley".
+    TGeoBSurf& AddWigley() {
+        auto Surf = std::make_unique<TGeoBSurf>();
+        AssignBSplineSurface(Surf->Surface(), *WigleySurface(40, 8, 4));
+        Surf->SetName("Wigley");
+        return *static_cast<TGeoBSurf*>(Doc.Add(std::move(Surf)));
+    }
 
     TGeometryInterface Doc;
     std::vector<std::string> Warnings;
@@ -543,10 +550,7 @@ TEST_F(CompartmentTest, AFittedCompartmentIsTheHullCutByItsBox) {
 // as its end sections, of no area, and holds the hull's volume. Without them it stopped a station
 // short at each end and came out 8 % under.
 TEST_F(CompartmentTest, AFineEndedHullIsFittedToItsEnds) {
-    auto Surf = std::make_unique<TGeoBSurf>();
-    AssignBSplineSurface(Surf->Surface(), *WigleySurface(40, 8, 4));
-    Surf->SetName("Wigley");
-    TGeoBSurf& Hull = *static_cast<TGeoBSurf*>(Doc.Add(std::move(Surf)));
+    TGeoBSurf& Hull = AddWigley();
     EXPECT_EQ(Run("COMPARTMENT Hull\nFRONT 20\nBACK -20\nINSIDE 0\nOUTSIDE 4\nBOTTOM 0\nTOP 4\nSECTIONS 9\n"
                   "FIT WIGLEY\nMIRRORED\nEND\n"),
               "");
@@ -575,10 +579,7 @@ TEST_F(CompartmentTest, AFittedSpaceTapersToWhereTheHullLeavesItsBox) {
     // A wing space along a fine-ended hull: towards each end the hull falls inside the space's inner
     // side between two stations. The first station past that point stays as a line of no area, so
     // the space runs down to it instead of stopping at the last station with area.
-    auto Surf = std::make_unique<TGeoBSurf>();
-    AssignBSplineSurface(Surf->Surface(), *WigleySurface(40, 8, 4));
-    Surf->SetName("Wigley");
-    Doc.Add(std::move(Surf));
+    AddWigley();
     EXPECT_EQ(Run("COMPARTMENT Wing\nFRONT 20\nBACK -20\nINSIDE 2.5\nOUTSIDE 4\nBOTTOM 0\nTOP 4\nSECTIONS 11\n"
                   "FIT WIGLEY\nEND\n"),
               "");
