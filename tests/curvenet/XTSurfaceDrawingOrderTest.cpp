@@ -30,18 +30,18 @@ namespace drawing_order {
 constexpr double Pi = 3.14159265358979323846;
 
 // A curve as drawn, and the points of other curves that rest on it (beads).
-struct TCurveSpec {
+struct TCurvePlan {
     std::string Name;
     std::vector<TMVector> Points;
 };
-struct TBeadSpec {
+struct TBeadPlan {
     std::size_t Holder;  // curve whose point rests on Host
     int Index;           // that point, in Holder's order as first drawn
     std::size_t Host;
 };
-struct TNetworkSpec {
-    std::vector<TCurveSpec> Curves;
-    std::vector<TBeadSpec> Beads;
+struct TNetworkPlan {
+    std::vector<TCurvePlan> Curves;
+    std::vector<TBeadPlan> Beads;
     std::string Name;
 };
 
@@ -50,15 +50,15 @@ using TRandom = std::mt19937;
 double Uniform(TRandom& R, double A, double B) { return std::uniform_real_distribution<double>(A, B)(R); }
 
 // The surface of the network with the curves in Order, those marked in Reversed drawn backwards.
-void Build(test::TSurfaceDocument& D, const TNetworkSpec& Spec, const std::vector<std::size_t>& Order,
+void Build(test::TSurfaceDocument& D, const TNetworkPlan& Plan, const std::vector<std::size_t>& Order,
            const std::vector<bool>& Reversed) {
-    std::vector<TXTCurve*> Made(Spec.Curves.size(), nullptr);
+    std::vector<TXTCurve*> Made(Plan.Curves.size(), nullptr);
     for (std::size_t K : Order) {
-        std::vector<TMVector> P = Spec.Curves[K].Points;
+        std::vector<TMVector> P = Plan.Curves[K].Points;
         if (Reversed[K]) std::reverse(P.begin(), P.end());
-        Made[K] = D.Curve(Spec.Curves[K].Name, P);
+        Made[K] = D.Curve(Plan.Curves[K].Name, P);
     }
-    for (const TBeadSpec& B : Spec.Beads) {
+    for (const TBeadPlan& B : Plan.Beads) {
         TXTCurve& Holder = *Made[B.Holder];
         test::RestOn(Holder, Reversed[B.Holder] ? Holder.PointCount() - 1 - B.Index : B.Index, *Made[B.Host]);
     }
@@ -82,7 +82,7 @@ std::vector<std::pair<double, double>> Polygon(TRandom& R, int Sides, bool Inwar
 }
 
 // One face on a randomly bent sheet, each side a curve of its own of 4 to 8 points.
-TNetworkSpec RandomFace(unsigned Seed, int Sides, bool Inward) {
+TNetworkPlan RandomFace(unsigned Seed, int Sides, bool Inward) {
     TRandom R(Seed * 7919u + unsigned(Sides) * 31u + (Inward ? 1u : 0u));
     const double Scale = std::array{1.0, 5.0, 40.0}[Seed % 3];
     const double A = Uniform(R, -0.1, 0.1), B = Uniform(R, -0.1, 0.1), C = Uniform(R, -0.05, 0.05);
@@ -90,27 +90,27 @@ TNetworkSpec RandomFace(unsigned Seed, int Sides, bool Inward) {
         return TMVector{Scale * X, Scale * Y, Scale * (A * X * X + B * Y * Y + C * X * Y)};
     };
     const auto Corners = Polygon(R, Sides, Inward, 1.0);
-    TNetworkSpec Spec;
-    Spec.Name = "face seed " + std::to_string(Seed) + ", " + std::to_string(Sides) + " sides" + (Inward ? ", inward" : "");
+    TNetworkPlan Plan;
+    Plan.Name = "face seed " + std::to_string(Seed) + ", " + std::to_string(Sides) + " sides" + (Inward ? ", inward" : "");
     for (int K = 0; K < Sides; ++K) {
         const auto [X0, Y0] = Corners[std::size_t(K)];
         const auto [X1, Y1] = Corners[std::size_t((K + 1) % Sides)];
         const int Points = std::uniform_int_distribution<int>(4, 8)(R);
         // Bowed a little out of the straight line in plan.
         const double Bow = Uniform(R, -0.08, 0.08);
-        TCurveSpec Curve{"S" + std::to_string(K), {}};
+        TCurvePlan Curve{"S" + std::to_string(K), {}};
         for (int I = 0; I < Points; ++I) {
             const double T = double(I) / (Points - 1), Off = Bow * std::sin(Pi * T);
             Curve.Points.push_back(Sheet(X0 + T * (X1 - X0) - Off * (Y1 - Y0), Y0 + T * (Y1 - Y0) + Off * (X1 - X0)));
         }
-        Spec.Curves.push_back(std::move(Curve));
+        Plan.Curves.push_back(std::move(Curve));
     }
-    return Spec;
+    return Plan;
 }
 
 // A small half hull: a keel running on into a stem that meets the sheer, a transom, and 2 to 4
 // stations whose ends rest on the keel and the sheer.
-TNetworkSpec RandomHull(unsigned Seed) {
+TNetworkPlan RandomHull(unsigned Seed) {
     TRandom R(Seed * 104729u + 17u);
     const double Length = Uniform(R, 8, 30), Beam = Length * Uniform(R, 0.15, 0.25), Depth = Length * Uniform(R, 0.08, 0.12);
     const int Stations = std::uniform_int_distribution<int>(2, 4)(R);
@@ -120,9 +120,9 @@ TNetworkSpec RandomHull(unsigned Seed) {
         const double S = X / Length;
         return TMVector{X, Beam * std::sqrt(std::max(0.0, 1 - S * S)) * (1 - 0.2 * S), Depth * (1 + 0.15 * S * S)};
     };
-    TNetworkSpec Spec;
-    Spec.Name = "hull seed " + std::to_string(Seed);
-    TCurveSpec K{"Keel", {}}, S{"Sheer", {}};
+    TNetworkPlan Plan;
+    Plan.Name = "hull seed " + std::to_string(Seed);
+    TCurvePlan K{"Keel", {}}, S{"Sheer", {}};
     const int Points = std::uniform_int_distribution<int>(6, 10)(R);
     for (int I = 0; I < Points; ++I) {
         const double X = Length * double(I) / (Points - 1);
@@ -130,7 +130,7 @@ TNetworkSpec RandomHull(unsigned Seed) {
         S.Points.push_back(Sheer(X));
     }
     // The stem runs on from the keel, a few degrees off its line, up to the sheer's end.
-    TCurveSpec Stem{"Stem", {}};
+    TCurvePlan Stem{"Stem", {}};
     const TMVector Foot = K.Points.back();
     const double Reach = Length * Uniform(R, 0.04, 0.08), Height = 1.15 * Depth - Foot.Z;
     for (int I = 0; I < 5; ++I) {
@@ -138,11 +138,11 @@ TNetworkSpec RandomHull(unsigned Seed) {
         Stem.Points.push_back({Foot.X + Reach * std::sin(A), 0, Foot.Z + Height * (1 - std::cos(A))});
     }
     S.Points.back() = Stem.Points.back();
-    Spec.Curves.push_back(std::move(K));
-    Spec.Curves.push_back(std::move(S));
-    Spec.Curves.push_back(std::move(Stem));
+    Plan.Curves.push_back(std::move(K));
+    Plan.Curves.push_back(std::move(S));
+    Plan.Curves.push_back(std::move(Stem));
     const auto Section = [&](const std::string& Name, double X) {
-        TCurveSpec C{Name, {}};
+        TCurvePlan C{Name, {}};
         const TMVector Foot = Keel(X), Top = Sheer(X);
         const double Flare = Uniform(R, 0.7, 1.0);
         for (int I = 0; I < 5; ++I) {
@@ -151,15 +151,15 @@ TNetworkSpec RandomHull(unsigned Seed) {
         }
         return C;
     };
-    Spec.Curves.push_back(Section("Transom", 0));
+    Plan.Curves.push_back(Section("Transom", 0));
     for (int I = 1; I <= Stations; ++I) {
         const double X = Length * (I + Uniform(R, -0.3, 0.3)) / (Stations + 1);
-        Spec.Curves.push_back(Section("St" + std::to_string(I), X));
-        const std::size_t Station = Spec.Curves.size() - 1;
-        Spec.Beads.push_back({Station, 0, 0});
-        Spec.Beads.push_back({Station, 4, 1});
+        Plan.Curves.push_back(Section("St" + std::to_string(I), X));
+        const std::size_t Station = Plan.Curves.size() - 1;
+        Plan.Beads.push_back({Station, 0, 0});
+        Plan.Beads.push_back({Station, 4, 1});
     }
-    return Spec;
+    return Plan;
 }
 
 // A patch's samples: a 5 x 5 grid over its parameters, as a set of points.
@@ -209,28 +209,28 @@ double Twin(const TSamples& A, const std::vector<TSamples>& List) {
     return Best;
 }
 
-double Size(const TNetworkSpec& Spec) {
+double Size(const TNetworkPlan& Plan) {
     TMBox Box;
     InitEmptyBox(Box);
-    for (const TCurveSpec& C : Spec.Curves)
+    for (const TCurvePlan& C : Plan.Curves)
         for (const TMVector& P : C.Points) ExtendBoxByVector(P, Box);
     return VectorDistance(Box.Min, Box.Max);
 }
 
 // The network drawn as specified and drawn again shuffled with some curves reversed (two redrawings
 // from Seed) gives the same patches under the scheme Type.
-void ExpectSameSurfaceRedrawn(const TNetworkSpec& Spec, unsigned Seed, int Type) {
-    const std::size_t N = Spec.Curves.size();
+void ExpectSameSurfaceRedrawn(const TNetworkPlan& Plan, unsigned Seed, int Type) {
+    const std::size_t N = Plan.Curves.size();
     std::vector<std::size_t> Order(N);
     for (std::size_t I = 0; I < N; ++I) Order[I] = I;
     test::TSurfaceDocument First;
     First.SetScheme(Type);
-    Build(First, Spec, Order, std::vector<bool>(N, false));
+    Build(First, Plan, Order, std::vector<bool>(N, false));
     int FirstHoles = 0;
     const std::vector<TSamples> A = Sample(First, FirstHoles);
     // The N-sided patch fits its footprint taking the sides from where the loop starts, which
     // rounds differently: its sectors agree to some 1e-10 of the size.
-    const double Tolerance = (Type == sptGregoryNPatch ? 1e-9 : 1e-12) * Size(Spec);
+    const double Tolerance = (Type == sptGregoryNPatch ? 1e-9 : 1e-12) * Size(Plan);
     TRandom R(Seed);
     for (int Round = 0; Round < 2; ++Round) {
         std::shuffle(Order.begin(), Order.end(), R);
@@ -238,16 +238,16 @@ void ExpectSameSurfaceRedrawn(const TNetworkSpec& Spec, unsigned Seed, int Type)
         for (std::size_t I = 0; I < N; ++I) Reversed[I] = std::bernoulli_distribution(0.5)(R);
         test::TSurfaceDocument Again;
         Again.SetScheme(Type);
-        Build(Again, Spec, Order, Reversed);
+        Build(Again, Plan, Order, Reversed);
         int Holes = 0;
         const std::vector<TSamples> B = Sample(Again, Holes);
-        const std::string Name = Spec.Name + ", type " + std::to_string(Type) + ", redrawing " + std::to_string(Round);
+        const std::string Name = Plan.Name + ", type " + std::to_string(Type) + ", redrawing " + std::to_string(Round);
         EXPECT_EQ(Holes, FirstHoles) << Name;
         ASSERT_EQ(B.size(), A.size()) << Name;
         double Worst = 0;
         for (const TSamples& P : A) Worst = std::max(Worst, Twin(P, B));
         for (const TSamples& P : B) Worst = std::max(Worst, Twin(P, A));
-        EXPECT_LE(Worst, Tolerance) << Name << ": patches " << Worst / Size(Spec) << " of the size apart";
+        EXPECT_LE(Worst, Tolerance) << Name << ": patches " << Worst / Size(Plan) << " of the size apart";
     }
 }
 
@@ -271,8 +271,8 @@ TEST(XTSurfaceDrawingOrder, AFaceGivesTheSamePatchesWhateverOrderAndDirectionIts
                                TShape{7, false}, TShape{8, false}})
         for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
             for (int Type : Types) {
-                const TNetworkSpec Spec = RandomFace(Seed, Shape.Sides, Shape.Inward);
-                ExpectSameSurfaceRedrawn(Spec, Seed, Type < 0 ? int(TXTSurfaceOptions().PatchType) : Type);
+                const TNetworkPlan Plan = RandomFace(Seed, Shape.Sides, Shape.Inward);
+                ExpectSameSurfaceRedrawn(Plan, Seed, Type < 0 ? int(TXTSurfaceOptions().PatchType) : Type);
             }
 }
 
