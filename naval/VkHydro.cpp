@@ -2173,8 +2173,9 @@ double TSectionsSummary::WettedArea() const {
     // does not: the girths run straight on each side. The slope of the interval at an end of the
     // list is that of a round end as well as of a corner (it grows without bound at a round tip), and
     // is no guide but where the list holds three sections, which can tell nothing else.
+    // (I may be one before the first section, wrapped round: no jump there.)
     auto Jump = [&Factor, &Spacing, N](std::size_t I) {
-        return I > 0 && I + 1 < N && Spacing[I - 1] > 0 && Spacing[I] > 0 ? std::fabs(Factor[I] - Factor[I - 1]) : 0.0;
+        return I > 0 && I < N - 1 && Spacing[I - 1] > 0 && Spacing[I] > 0 ? std::fabs(Factor[I] - Factor[I - 1]) : 0.0;
     };
     auto SlopeTurns = [&Jump, N](std::size_t I) {
         if (N != 3 && (I < 2 || I + 3 > N)) return false;
