@@ -714,16 +714,22 @@ bool SurplusCoincidentFacets(const TPolygonList& Facets, std::vector<bool>& Drop
         return Out;
     };
     // The edges of the faces drawn once, and those of each face drawn more than once (once each).
+    // Only the edges of faces drawn more than once are asked about: of the others, those are kept.
     std::vector<TEdge> Single;
     std::vector<std::pair<TEdge, int>> Shared;
-    for (std::size_t I = 0; I < Faces.size(); ++I) {
-        if (GroupOf[I] < 0)
-            for (const TEdge& E : EdgesOf(I)) Single.push_back(E);
-    }
     for (std::size_t G = 0; G < Groups.size(); ++G)
         for (const TEdge& E : EdgesOf(static_cast<std::size_t>(Keys[Groups[G].first].second))) Shared.push_back({E, static_cast<int>(G)});
-    std::sort(Single.begin(), Single.end());
     std::sort(Shared.begin(), Shared.end());
+    const auto IsShared = [&Shared](const TEdge& E) {
+        const auto It = std::lower_bound(Shared.begin(), Shared.end(), std::pair<TEdge, int>{E, -1});
+        return It != Shared.end() && It->first == E;
+    };
+    for (std::size_t I = 0; I < Faces.size(); ++I) {
+        if (GroupOf[I] < 0)
+            for (const TEdge& E : EdgesOf(I))
+                if (IsShared(E)) Single.push_back(E);
+    }
+    std::sort(Single.begin(), Single.end());
     // Kept: -1 undecided, else the copies kept (0 or 1). A face is decided by an edge whose other
     // faces drawn more than once are all decided; decisions spread until none is made.
     std::vector<int> Kept(Groups.size(), -1);
